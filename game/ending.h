@@ -1,0 +1,14 @@
+// Ending scene: one still picture in three layers.
+#pragma once
+
+#include <cstdint>
+
+namespace ending {
+extern int32_t scene_exit;
+} // namespace ending
+
+void ending_main();
+void ending_init();
+void ending_keys();
+void ending_drow();
+void ending_relese();

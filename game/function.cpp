@@ -1,0 +1,370 @@
+// Platform helpers: bitmap slots and drawing, input and frame pacing, records and whole files.
+#include "function.h"
+
+#include <SDL.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "util_snd.h"
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
+              "records are stored as the memory image of little-endian words");
+
+// ---- Bitmap slots and drawing ------------------------------------------------------------
+
+static SDL_Surface* bitmap[BITMAP_SLOTS];
+int g_draw_enabled = 1;
+
+static bool SlotInRange(int slot) { return slot >= 0 && slot < BITMAP_SLOTS; }
+
+SDL_Surface* BitmapSurface(int slot) { return SlotInRange(slot) ? bitmap[slot] : nullptr; }
+
+void ReleaseBitmap(int slot) {
+    if (!SlotInRange(slot) || !bitmap[slot]) return;
+    SDL_FreeSurface(bitmap[slot]);
+    bitmap[slot] = nullptr;
+}
+
+void ReleaseAllBitmaps() {
+    for (int i = 0; i < BITMAP_SLOTS; i++) ReleaseBitmap(i);
+}
+
+int LoadBitmap(const char* path, int slot, int colorkey) {
+    if (!SlotInRange(slot)) return -1;
+    ReleaseBitmap(slot);
+    SDL_RWops* rw = SDL_RWFromFile(path, "rb");
+    SDL_Surface* loaded = rw ? SDL_LoadBMP_RW(rw, 1) : nullptr;
+    if (loaded) {
+        if (colorkey && g_screen)
+            SDL_SetColorKey(loaded, SDL_SRCCOLORKEY, SDL_MapRGBA(g_screen->format, 0, 0, 0, 0));
+        bitmap[slot] = g_screen ? SDL_DisplayFormat(loaded) : nullptr;
+        SDL_FreeSurface(loaded);
+    }
+    SDL_Surface* s = bitmap[slot];
+    if (!s) return -1;
+    if (colorkey && s->format->BytesPerPixel == 1 && s->format->palette) {
+        const SDL_Color& c = s->format->palette->colors[0];
+        // RLE makes every later blit of a keyed sheet skip its transparent runs.
+        SDL_SetColorKey(s, SDL_SRCCOLORKEY | SDL_RLEACCEL,
+                        SDL_MapRGBA(g_screen->format, c.r, c.g, c.b, 0));
+    }
+    return 0;
+}
+
+void Blt(int slot, int x, int y) {
+    if (!g_draw_enabled || !SlotInRange(slot) || !bitmap[slot]) return;
+    SDL_Rect dst = {(Sint16)x, (Sint16)y, 0, 0};
+    SDL_BlitSurface(bitmap[slot], nullptr, g_screen, &dst);
+}
+
+void BltRect(int slot, int x, int y, int srcX, int srcY, int w, int h) {
+    if (!g_draw_enabled || !SlotInRange(slot) || !bitmap[slot]) return;
+    SDL_Rect src = {(Sint16)srcX, (Sint16)srcY, (Uint16)w, (Uint16)h};
+    SDL_Rect dst = {(Sint16)x, (Sint16)y, (Uint16)w, (Uint16)h};
+    SDL_BlitSurface(bitmap[slot], &src, g_screen, &dst);
+}
+
+void BltNumericImage(int value, int digits, int x, int y, int slot, int srcX, int srcY, int w,
+                     int h) {
+    if (digits < 1) return;
+    // |INT_MIN| does not fit an int; the magnitude is taken in 64 bits.
+    int64_t v = value < 0 ? -(int64_t)value : value;
+    int64_t divisor = 1;
+    for (int i = 1; i < digits && divisor <= INT64_MAX / 10; i++) divisor *= 10;
+    for (int i = 0; i < digits; i++) {
+        int64_t d = divisor ? v / divisor : 0;
+        v -= d * divisor;
+        if (d > 9) d %= 10;
+        BltRect(slot, x, y, srcX + (int)d * w, srcY, w, h);
+        divisor /= 10;
+        x += w;
+    }
+}
+
+void BltNumericImage2(int value, int digits, int x, int y, int slot, int srcX, int srcY, int w,
+                      int h) {
+    BltNumericImage(value, digits, x + (digits - 2) * w, y, slot, srcX, srcY, w, h);
+}
+
+int get2keta(int value, int divisor) {
+    if (divisor == 0) return 0;
+    return (int)(((int64_t)value / divisor) % 100);
+}
+
+void ClearSecondary() {
+    if (!g_screen || !g_draw_enabled) return;
+    SDL_Rect r = {0, 0, 320, 240};
+    SDL_FillRect(g_screen, &r, SDL_MapRGBA(g_screen->format, 0, 0, 0, 255));
+}
+
+void SetGscreenPalette(SDL_Surface* surface) {
+    if (!surface || !g_screen) return;
+    if (surface->format->BytesPerPixel != 1 || !surface->format->palette) return;
+    SDL_Palette* p = surface->format->palette;
+    int n = p->ncolors < 256 ? p->ncolors : 256;
+    SDL_SetPalette(g_screen, SDL_LOGPAL | SDL_PHYSPAL, p->colors, 0, n);
+}
+
+void FlipScreen() {
+    if (g_screen && g_draw_enabled) SDL_Flip(g_screen);
+}
+
+// ---- Input -------------------------------------------------------------------------------
+
+static SDL_Joystick* joys;
+static Uint8* keys;
+static SDL_Event event;
+static bool input_override;
+static RawInput override_sample;
+static uint8_t override_keys[SDLK_LAST];
+static bool injected_quit;
+
+static bool Held(const uint8_t* k, int sym) { return k && k[sym] == 1; }
+
+void MapInput(const RawInput& in, Target target, int32_t press[BTN_COUNT]) {
+    for (int i = 0; i < BTN_COUNT; i++) press[i] = 0;
+    const uint8_t* b = in.buttons;
+    bool js = in.joystick != 0;
+    if (target == Target::Handheld) {
+        if (!js) return;
+        // Buttons 1, 3, 5 and 7 are the stick's diagonals: they set the two neighbouring
+        // directions and never their own entry.
+        static const int kDiagonal[4][3] = {{1, BTN_UP, BTN_LEFT},
+                                            {3, BTN_DOWN, BTN_LEFT},
+                                            {5, BTN_DOWN, BTN_RIGHT},
+                                            {7, BTN_UP, BTN_RIGHT}};
+        for (int i = 0; i <= 18; i++) {
+            if (!b[i] || i == 1 || i == 3 || i == 5 || i == 7) continue;
+            press[i] = 1;
+        }
+        for (const auto& d : kDiagonal) {
+            if (b[d[0]]) press[d[1]] = press[d[2]] = 1;
+        }
+        return;
+    }
+    const uint8_t* k = in.keys;
+    int ax = js ? in.axis[0] : 0;
+    int ay = js ? in.axis[1] : 0;
+    auto jb = [&](int i) { return js && b[i] != 0; };
+    if (Held(k, SDLK_RIGHT) || Held(k, SDLK_KP6) || ax > 16384) press[BTN_RIGHT] = 1;
+    if (Held(k, SDLK_LEFT) || Held(k, SDLK_KP4) || ax < -16384) press[BTN_LEFT] = 1;
+    if (Held(k, SDLK_DOWN) || Held(k, SDLK_KP2) || ay > 16384) press[BTN_DOWN] = 1;
+    if (Held(k, SDLK_UP) || Held(k, SDLK_KP8) || ay < -16384) press[BTN_UP] = 1;
+    // Joystick buttons 0 to 9 and the keyboard keys that share a button index.
+    static const struct {
+        int index, key, button;
+    } kButtons[] = {
+        {BTN_A, SDLK_z, 0},        {BTN_Y, SDLK_x, 1},         {BTN_X, SDLK_c, 2},
+        {BTN_B, -1, 3},            {BTN_R, -1, 4},             {BTN_L, -1, 5},
+        {BTN_VOLDOWN, SDLK_F1, 6}, {BTN_VOLUP, SDLK_F2, 7},    {BTN_SELECT, -1, 8},
+        {BTN_START, -1, 9},
+    };
+    for (const auto& m : kButtons) {
+        if ((m.key >= 0 && Held(k, m.key)) || jb(m.button)) press[m.index] = 1;
+    }
+    if (k && k[SDLK_ESCAPE]) press[BTN_ESCAPE] = 1;
+}
+
+void SetInputSource(const RawInput* sample) {
+    input_override = sample != nullptr;
+    if (!sample) return;
+    override_sample = *sample;
+    if (sample->keys) {
+        memcpy(override_keys, sample->keys, sizeof override_keys);
+        override_sample.keys = override_keys;
+    }
+}
+
+void KeyInit() {
+    memset(key_eventPress, 0, sizeof key_eventPress);
+    memset(key_eventPress_old, 0, sizeof key_eventPress_old);
+    memset(key_eventPush, 0, sizeof key_eventPush);
+    initPAD();
+}
+
+int initPAD() {
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) < 0) return 0;
+    if (SDL_NumJoysticks() > 0) {
+        joys = SDL_JoystickOpen(0);
+        SDL_JoystickEventState(SDL_ENABLE);
+    } else {
+        joys = nullptr;
+    }
+    return 1;
+}
+
+void closePAD() {
+    if (joys && SDL_JoystickOpened(0)) SDL_JoystickClose(joys);
+    joys = nullptr;
+}
+
+static void ReadDevices(RawInput* in) {
+    memset(in, 0, sizeof *in);
+    if (!platform::kHandheld) {
+        keys = SDL_GetKeyState(nullptr);
+        in->keys = keys;
+    }
+    if (!joys) return;
+    in->joystick = 1;
+    in->axis[0] = SDL_JoystickGetAxis(joys, 0);
+    in->axis[1] = SDL_JoystickGetAxis(joys, 1);
+    int n = platform::kHandheld ? 19 : 10;
+    for (int i = 0; i < n; i++) in->buttons[i] = SDL_JoystickGetButton(joys, i) ? 1 : 0;
+}
+
+void KeyInput() {
+    RawInput in;
+    if (input_override) {
+        in = override_sample;
+    } else {
+        ReadDevices(&in);
+    }
+    MapInput(in, platform::kTarget, key_eventPress);
+    for (int i = 0; i < BTN_COUNT; i++) {
+        key_eventPush[i] = (key_eventPress_old[i] == 0 && key_eventPress[i] == 1) ? 1 : 0;
+        key_eventPress_old[i] = key_eventPress[i];
+    }
+}
+
+// A button index comes from the key map on disk and can be anything: outside 0 to 19 it is
+// never held or pushed.
+int IsPressKey(int index) {
+    if (index < 0 || index >= BTN_COUNT) return 0;
+    return key_eventPress[index] == 1 ? 1 : 0;
+}
+
+int IsPushKey(int index) {
+    if (index < 0 || index >= BTN_COUNT) return 0;
+    return key_eventPush[index] == 1 ? 1 : 0;
+}
+
+int IsPushOKKey() { return IsPushKey(platform::kOkButton); }
+int IsPushCancelKey() { return IsPushKey(platform::kCancelButton); }
+
+int LastEventWasQuit() { return event.type == SDL_QUIT ? 1 : 0; }
+void InjectQuitEvent() { injected_quit = true; }
+
+int system_keys() {
+    bool quit;
+    if (platform::kHandheld) {
+        quit = IsPressKey(BTN_START) && IsPressKey(BTN_L) && IsPressKey(BTN_R);
+    } else {
+        quit = LastEventWasQuit() || IsPressKey(BTN_ESCAPE);
+    }
+    if (quit) g_scene = 0;
+    if (IsPushKey(BTN_VOLUP)) {
+        gameflag[CFG_VOLUME] += 10;
+        if (gameflag[CFG_VOLUME] > 128) gameflag[CFG_VOLUME] = 128;
+        Set_Volume(gameflag[CFG_VOLUME]);
+    }
+    if (IsPushKey(BTN_VOLDOWN)) {
+        gameflag[CFG_VOLUME] -= 10;
+        if (gameflag[CFG_VOLUME] < 0) gameflag[CFG_VOLUME] = 0;
+        Set_Volume(gameflag[CFG_VOLUME]);
+    }
+    return quit ? 0 : 1;
+}
+
+int Set_Volume(int volume) {
+    soundSetVolumeBgm(volume);
+    soundSetVolumeAll(volume);
+    return 0;
+}
+
+// ---- Frame pacing ------------------------------------------------------------------------
+
+uint32_t prvTickCount;
+uint32_t nowTick;
+int g_frame_wait_enabled = 1;
+
+// Waits until 16 ms have passed since prv; a clock that reads more than 9983 ms behind prv
+// (wrapped or reset) ends the wait at once.
+bool FrameWaitContinues(uint32_t prv, uint32_t now) {
+    return (uint32_t)(prv + 15u - now) <= 9998u;
+}
+
+void AdvancePlayClock() {
+    int32_t* c = &gameflag[CFG_CLOCK_FRAMES];
+    if (++c[0] <= 59) return;
+    c[0] = 0;
+    if (++c[1] <= 59) return;
+    c[1] = 0;
+    if (++c[2] <= 59) return;
+    c[2] = 0;
+    if (++c[3] > 999) c[3] = 999;
+}
+
+void FPSWait() {
+    if (platform::kReleaseFinishedChannels) soundPlayCtrl();
+    if (!SDL_PollEvent(&event)) event.type = SDL_NOEVENT;
+    if (injected_quit) {
+        event.type = SDL_QUIT;
+        injected_quit = false;
+    }
+    if (prvTickCount == 0) prvTickCount = SDL_GetTicks();
+    uint32_t now;
+    for (;;) {
+        now = SDL_GetTicks();
+        nowTick = now;
+        if (!g_frame_wait_enabled || !FrameWaitContinues(prvTickCount, now)) break;
+        if (platform::kFrameWaitSleeps) SDL_Delay(1);
+    }
+    prvTickCount = now;
+    AdvancePlayClock();
+}
+
+// ---- Records and whole files -------------------------------------------------------------
+
+void ResetGameFlag() { memset(gameflag, 0, sizeof gameflag); }
+void ResetGameFlag2() { memset(gameflag2, 0, sizeof gameflag2); }
+
+int LoadFile(const char* path, void* buffer, int length) {
+    FILE* f = fopen(path, "rb");
+    if (!f) return -1;
+    if (length > 0) {
+        size_t got = fread(buffer, 1, (size_t)length, f);
+        (void)got; // a short file fills only the leading bytes
+    }
+    fclose(f);
+    return 0;
+}
+
+// Saving replaces the file atomically: the bytes go to a temporary file beside it, which is
+// renamed over the old one only once every byte is written, so a failed or interrupted write
+// (a full disk, a crash) never leaves a half-written record behind.
+int SaveFile(const char* path, const void* buffer, int length) {
+    static unsigned counter;
+    char tmp[4096];
+    int n = snprintf(tmp, sizeof tmp, "%s.tmp%ld.%u", path, (long)getpid(), counter++);
+    if (n < 0 || n >= (int)sizeof tmp) return -1;
+    int fd = open(tmp, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (fd < 0) return -1;
+    const char* p = static_cast<const char*>(buffer);
+    size_t left = length > 0 ? (size_t)length : 0;
+    bool ok = true;
+    while (left > 0) {
+        ssize_t w = write(fd, p, left);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) {
+            ok = false;
+            break;
+        }
+        p += w;
+        left -= (size_t)w;
+    }
+    if (close(fd) != 0) ok = false;
+    if (!ok || rename(tmp, path) != 0) {
+        unlink(tmp);
+        return -1;
+    }
+    return 0;
+}
+
+int LoadGameFlag(const char* path) { return LoadFile(path, gameflag, sizeof gameflag); }
+int LoadGameFlag2(const char* path) { return LoadFile(path, gameflag2, sizeof gameflag2); }
+int SaveGameFlag(const char* path) { return SaveFile(path, gameflag, sizeof gameflag); }
+int SaveGameFlag2(const char* path) { return SaveFile(path, gameflag2, sizeof gameflag2); }

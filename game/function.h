@@ -1,0 +1,85 @@
+// Platform helpers: bitmap slots and drawing, input and frame pacing, records and whole files.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+#include "ram.h"
+
+struct SDL_Surface;
+
+// ---- Bitmap slots and drawing ------------------------------------------------------------
+enum { BITMAP_SLOTS = 128 };
+
+int LoadBitmap(const char* path, int slot, int colorkey);
+void ReleaseBitmap(int slot);
+void ReleaseAllBitmaps();
+void Blt(int slot, int x, int y);
+void BltRect(int slot, int x, int y, int srcX, int srcY, int w, int h);
+void BltNumericImage(int value, int digits, int x, int y, int slot, int srcX, int srcY, int w,
+                     int h);
+void BltNumericImage2(int value, int digits, int x, int y, int slot, int srcX, int srcY, int w,
+                      int h);
+int get2keta(int value, int divisor);
+void ClearSecondary();
+void SetGscreenPalette(SDL_Surface* surface);
+void FlipScreen();
+SDL_Surface* BitmapSurface(int slot); // the slot's surface, or null (empty or out of range)
+
+// While 0, Blt and BltRect draw nothing: the frame's rules run without the pixel work
+// (benchmarks and the headless runner use it). 1 by default.
+extern int g_draw_enabled;
+
+// ---- Input -------------------------------------------------------------------------------
+// One raw sample of the input devices, as read once per frame.
+struct RawInput {
+    const uint8_t* keys; // SDL keyboard state (SDLK_LAST entries), or null for none
+    int joystick;        // 1 when a joystick is open
+    int axis[2];         // joystick axes 0 (x) and 1 (y)
+    uint8_t buttons[19]; // joystick buttons 0 to 18 (the desktop reads 0 to 9)
+};
+
+// Maps a raw sample to the twenty press entries of the given build.
+void MapInput(const RawInput& in, Target target, int32_t press[BTN_COUNT]);
+
+// Replaces the device read of KeyInput with a caller's sample (tests, tools); null restores
+// the devices. The sample is copied at every KeyInput call.
+void SetInputSource(const RawInput* sample);
+
+void KeyInit();
+int initPAD();
+void closePAD();
+void KeyInput();
+int IsPressKey(int index);
+int IsPushKey(int index);
+int IsPushOKKey();
+int IsPushCancelKey();
+int system_keys();
+int Set_Volume(int volume);
+
+// ---- Frame pacing ------------------------------------------------------------------------
+extern uint32_t prvTickCount;
+extern uint32_t nowTick;
+
+// The frame wait keeps polling the clock while this holds.
+bool FrameWaitContinues(uint32_t prv, uint32_t now);
+// One frame of the play-time clock in config slots 107 to 110.
+void AdvancePlayClock();
+void FPSWait();
+
+// While 0, FPSWait does not wait for the 16 ms mark (tests and the headless runner step
+// frames at full speed); the event poll and the play-time clock still run. 1 by default.
+extern int g_frame_wait_enabled;
+// The SDL_QUIT test of system_keys reads the event of the last poll.
+int LastEventWasQuit();
+void InjectQuitEvent(); // tests: the next system_keys sees a window close
+
+// ---- Records and whole files -------------------------------------------------------------
+void ResetGameFlag();
+void ResetGameFlag2();
+int LoadGameFlag(const char* path);
+int LoadGameFlag2(const char* path);
+int SaveGameFlag(const char* path);
+int SaveGameFlag2(const char* path);
+int LoadFile(const char* path, void* buffer, int length);
+int SaveFile(const char* path, const void* buffer, int length);

@@ -1,0 +1,92 @@
+// Program entry, start-up and shutdown.
+#include "init.h"
+
+#include <SDL.h>
+#include <cstdio>
+
+#include "function.h"
+#include "scene.h"
+#include "util_snd.h"
+
+static const char* const kMusicFiles[7] = {
+    "sound/bgm/01.ogg", "sound/bgm/02.ogg", "sound/bgm/03.ogg", "sound/bgm/04.ogg",
+    "sound/bgm/05.ogg", "sound/bgm/06.ogg", "sound/bgm/07.ogg",
+};
+static const char* const kEffectFiles[9] = {
+    "sound/se/atk1.wav",  "sound/se/damage.wav", "sound/se/l1.wav",
+    "sound/se/landing.wav", "sound/se/msg.wav",  "sound/se/select.wav",
+    "sound/se/sw.wav",    "sound/se/jump.wav",   "sound/se/puwa.wav",
+};
+
+int actgame_main(int argc, char** argv) {
+    (void)argv; // only the presence of an argument matters
+    if (SDL_Init(SDL_INIT_VIDEO) < 0) return 1;
+    g_screen = SDL_SetVideoMode(320, 240, 8, platform::VideoFlags(argc));
+    SDL_RWops* rw = SDL_RWFromFile("image/color.bmp", "rb");
+    SDL_Surface* pal = rw ? SDL_LoadBMP_RW(rw, 1) : nullptr;
+    SetGscreenPalette(pal);
+    if (pal) SDL_FreeSurface(pal);
+    if (!g_screen) {
+        fprintf(stderr, "Couldn't set video mode: %s\n", SDL_GetError());
+        SDL_Quit();
+        return 1;
+    }
+    SDL_WM_SetCaption("vok", "");
+    SDL_ShowCursor(0);
+    FunctionInit();
+    main_init();
+    scenemanager();
+    ExitProgram();
+    return 0;
+}
+
+void FunctionInit() {
+    prvTickCount = 0;
+    for (int i = 0; i < BITMAP_SLOTS; i++) ReleaseBitmap(i);
+    KeyInit();
+    soundInitBuffer();
+}
+
+void SetDefaultGameFlag() {
+    ResetGameFlag();
+    const int32_t* keymap = platform::DefaultKeyMap(platform::kTarget);
+    for (int i = 0; i < 12; i++) gameflag[i] = keymap[i];
+    gameflag[CFG_VOLUME] = 128;
+    gameflag[CFG_NEW_RUN_MUSIC] = 1;
+    gameflag[CFG_KEEP_MUSIC] = 1;
+    gameflag[111] = 59;
+    gameflag[112] = 59;
+    gameflag[113] = 99;
+    gameflag[CFG_STAGE] = 1;
+    gameflag[CFG_STAGE_OPEN] = 1;
+    gameflag[CFG_RESTORE_STAGE] = -1;
+    gameflag[CFG_ALL_BEST_TIME] = 1595959;
+    gameflag[CFG_ALL_BEST_DEATHS] = 999;
+    for (int i = 201; i <= 300; i++) gameflag[i] = 1105959;
+    for (int i = 301; i <= 400; i++) gameflag[i] = 100;
+}
+
+void main_init_config() {
+    if (LoadGameFlag("save/config") != 0) SetDefaultGameFlag();
+    // Every start opens all 50 stages and the extras.
+    gameflag[CFG_STAGE_OPEN] = 50;
+    gameflag[CFG_EXTRAS] = 1;
+}
+
+void main_init() {
+    g_scene = 5;
+    main_init_config();
+    for (int i = 0; i < 7; i++) soundLoadBuffer(i, kMusicFiles[i], -1);
+    for (int i = 0; i < 9; i++) soundLoadBufferSE(i, kEffectFiles[i]);
+    Set_Volume(gameflag[CFG_VOLUME]);
+}
+
+void ExitProgram() {
+    soundStopBgm(0);
+    soundStopSeAll();
+    soundRelease();
+    SaveGameFlag("save/config");
+    closePAD();
+    SDL_Quit();
+    platform::EndProgram();
+}
