@@ -1,0 +1,54 @@
+// diskops.dll: the entry table and the six file and directory entries.
+#include "diskops_copy.h"
+#include "plugin_entry.h"
+
+#include <windows.h>
+
+namespace {
+
+const char* path_arg(PluginArgv argv, int32_t i) {
+    return static_cast<const char*>(argv[i]);
+}
+
+} // namespace
+
+// argv[0] the file. 0 removed, -1 not (missing, a directory, in use).
+PLUGIN_ENTRY(fRemoveFile) {
+    return DeleteFileA(path_arg(argv, 0)) ? 0 : -1;
+}
+
+// argv[0] the existing path, argv[1] the new one, possibly in another directory; fails when the
+// new path exists.
+PLUGIN_ENTRY(fRenameFile) {
+    return MoveFileA(path_arg(argv, 0), path_arg(argv, 1)) ? 0 : -1;
+}
+
+// argv[0] the source, argv[1] the destination. A failed copy leaves the source alone; after a
+// good copy the result is that of removing the source, and the copy stays either way.
+PLUGIN_ENTRY(fMoveFile) {
+    if (diskops_copy_file(path_arg(argv, 0), path_arg(argv, 1)) != 0) return -1;
+    return DeleteFileA(path_arg(argv, 0)) ? 0 : -1;
+}
+
+PLUGIN_ENTRY(fCopyFile) {
+    return diskops_copy_file(path_arg(argv, 0), path_arg(argv, 1));
+}
+
+// The directory entries report nothing: the outcome is ignored and the result is always 0.
+PLUGIN_ENTRY(fMakeDir) {
+    CreateDirectoryA(path_arg(argv, 0), nullptr);
+    return 0;
+}
+
+PLUGIN_ENTRY(fRemoveDir) {
+    RemoveDirectoryA(path_arg(argv, 0));
+    return 0;
+}
+
+static const PluginEntry entry_table[] = {
+    {"RemoveFile", fRemoveFile}, {"RenameFile", fRenameFile}, {"MoveFile", fMoveFile},
+    {"CopyFile", fCopyFile},     {"MakeDir", fMakeDir},       {"RemoveDir", fRemoveDir},
+    {nullptr, nullptr},
+};
+
+PLUGIN_INQUIRE(entry_table)

@@ -1,0 +1,168 @@
+// Test host checks of diskops.dll: every entry with its edge cases, in the current directory.
+#include "host.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+LoadedPlugin plugin;
+
+int32_t call1(const char* name, const char* a) {
+    void* argv[] = {const_cast<char*>(a)};
+    return call_entry(find_entry(plugin, name), argv);
+}
+
+int32_t call2(const char* name, const char* a, const char* b) {
+    void* argv[] = {const_cast<char*>(a), const_cast<char*>(b)};
+    return call_entry(find_entry(plugin, name), argv);
+}
+
+void write_file(const char* path, const std::string& bytes) {
+    FILE* f = std::fopen(path, "wb");
+    if (f) {
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    if (!f) check(false, "set-up file written", "%s", path);
+}
+
+// The file's bytes, or "<missing>" when it cannot be opened.
+std::string read_file(const char* path) {
+    FILE* f = std::fopen(path, "rb");
+    if (!f) return "<missing>";
+    std::string s;
+    char block[4096];
+    size_t n;
+    while ((n = std::fread(block, 1, sizeof block, f)) > 0) s.append(block, n);
+    std::fclose(f);
+    return s;
+}
+
+bool is_file(const char* path) {
+    const DWORD a = GetFileAttributesA(path);
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool is_dir(const char* path) {
+    const DWORD a = GetFileAttributesA(path);
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::string bytes_of(size_t n) {
+    std::string s(n, '\0');
+    for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 7 + i / 256) & 0xFF);
+    return s;
+}
+
+void remove_file() {
+    check(call1("RemoveFile", "missing.txt") == -1, "RemoveFile of a missing file gives -1");
+    write_file("gone.txt", "x");
+    check(call1("RemoveFile", "gone.txt") == 0 && !is_file("gone.txt"),
+          "RemoveFile removes a file");
+    CreateDirectoryA("adir", nullptr);
+    check(call1("RemoveFile", "adir") == -1 && is_dir("adir"),
+          "RemoveFile of a directory gives -1 and keeps it");
+    RemoveDirectoryA("adir");
+}
+
+void rename_file() {
+    write_file("r1.txt", "one");
+    check(call2("RenameFile", "r1.txt", "r2.txt") == 0 && !is_file("r1.txt") &&
+              read_file("r2.txt") == "one",
+          "RenameFile renames");
+    write_file("r3.txt", "three");
+    check(call2("RenameFile", "r2.txt", "r3.txt") == -1 && read_file("r2.txt") == "one" &&
+              read_file("r3.txt") == "three",
+          "RenameFile onto an existing path gives -1 and changes nothing");
+    CreateDirectoryA("rdir", nullptr);
+    check(call2("RenameFile", "r2.txt", "rdir\\r2.txt") == 0 && !is_file("r2.txt") &&
+              read_file("rdir\\r2.txt") == "one",
+          "RenameFile moves into another directory");
+    check(call2("RenameFile", "missing.txt", "r9.txt") == -1 && !is_file("r9.txt"),
+          "RenameFile of a missing file gives -1");
+}
+
+void copy_file() {
+    const size_t sizes[] = {0, 1, 256, 257, 70001};
+    for (size_t n : sizes) {
+        const std::string bytes = bytes_of(n);
+        write_file("c_src.bin", bytes);
+        const int32_t r = call2("CopyFile", "c_src.bin", "c_dst.bin");
+        char name[80];
+        std::snprintf(name, sizeof name, "CopyFile copies %u bytes", static_cast<unsigned>(n));
+        check(r == 0 && read_file("c_dst.bin") == bytes && read_file("c_src.bin") == bytes, name,
+              "result %d", r);
+    }
+    write_file("c_src.bin", "short");
+    write_file("c_old.bin", bytes_of(3000));
+    check(call2("CopyFile", "c_src.bin", "c_old.bin") == 0 && read_file("c_old.bin") == "short",
+          "CopyFile onto an existing file replaces it");
+    write_file("c_keep.bin", "keep");
+    check(call2("CopyFile", "missing.bin", "c_keep.bin") == -1 && read_file("c_keep.bin") == "keep",
+          "CopyFile of a missing source gives -1 and keeps the destination");
+    check(call2("CopyFile", "c_src.bin", "nodir\\c.bin") == -1 && !is_dir("nodir"),
+          "CopyFile to an unopenable destination gives -1");
+    CreateDirectoryA("c_dir", nullptr);
+    check(call2("CopyFile", "c_dir", "c_fromdir.bin") == -1 && !is_file("c_fromdir.bin"),
+          "CopyFile of a directory gives -1");
+    check(call2("CopyFile", "c_src.bin", "c_src.bin") == -1 && read_file("c_src.bin") == "short",
+          "CopyFile onto itself gives -1 and keeps the data");
+    check(call2("CopyFile", "c_src.bin", ".\\C_SRC.BIN") == -1 && read_file("c_src.bin") == "short",
+          "CopyFile onto another spelling of itself gives -1");
+}
+
+void move_file() {
+    write_file("m_src.bin", bytes_of(600));
+    check(call2("MoveFile", "m_src.bin", "m_dst.bin") == 0 && !is_file("m_src.bin") &&
+              read_file("m_dst.bin") == bytes_of(600),
+          "MoveFile moves");
+    check(call2("MoveFile", "m_dst.bin", "nodir\\m.bin") == -1 &&
+              read_file("m_dst.bin") == bytes_of(600),
+          "MoveFile to an uncreatable destination gives -1 and keeps the source");
+    check(call2("MoveFile", "missing.bin", "m_none.bin") == -1 && !is_file("m_none.bin"),
+          "MoveFile of a missing source gives -1");
+    check(call2("MoveFile", "m_dst.bin", "m_dst.bin") == -1 &&
+              read_file("m_dst.bin") == bytes_of(600),
+          "MoveFile onto itself gives -1 and keeps the file");
+    // A source held open without delete sharing cannot be removed: the copy stays in place.
+    write_file("m_held.bin", "held");
+    HANDLE held = CreateFileA("m_held.bin", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    check(held != INVALID_HANDLE_VALUE, "held source opened");
+    const int32_t r = call2("MoveFile", "m_held.bin", "m_copy.bin");
+    CloseHandle(held);
+    check(r == -1 && read_file("m_held.bin") == "held" && read_file("m_copy.bin") == "held",
+          "MoveFile whose source cannot be removed gives -1 and keeps the copy", "result %d", r);
+}
+
+void directories() {
+    check(call1("MakeDir", "d_new") == 0 && is_dir("d_new"), "MakeDir makes a directory");
+    write_file("d_new\\inside.txt", "in");
+    check(call1("MakeDir", "d_new") == 0 && read_file("d_new\\inside.txt") == "in",
+          "MakeDir on an existing directory gives 0 and changes nothing");
+    check(call1("MakeDir", "nodir\\sub") == 0 && !is_dir("nodir"),
+          "MakeDir that fails still gives 0");
+    check(call1("RemoveDir", "d_new") == 0 && read_file("d_new\\inside.txt") == "in",
+          "RemoveDir on a non-empty directory gives 0 and changes nothing");
+    DeleteFileA("d_new\\inside.txt");
+    check(call1("RemoveDir", "d_new") == 0 && !is_dir("d_new"),
+          "RemoveDir removes an empty directory");
+    check(call1("RemoveDir", "d_missing") == 0, "RemoveDir of a missing directory gives 0");
+}
+
+} // namespace
+
+int run_diskops(const char* dll) {
+    const char* const names[] = {"RemoveFile", "RenameFile", "MoveFile",
+                                 "CopyFile",   "MakeDir",    "RemoveDir"};
+    const char* const exports[] = {"fRemoveFile", "fRenameFile", "fMoveFile",
+                                   "fCopyFile",   "fMakeDir",    "fRemoveDir"};
+    if (!load_plugin(dll, names, exports, 6, &plugin)) return finish();
+    remove_file();
+    rename_file();
+    copy_file();
+    move_file();
+    directories();
+    return finish();
+}

@@ -1,0 +1,86 @@
+// Native unit test of the pattern matcher: the shared table of cases, one test per case.
+#include "wildcmp_cases.h"
+#include "wildcmp_core.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+// The same argument vector the DLL entry receives.
+int32_t call_core(void* const* argv) {
+    return wildcmp_match(static_cast<const char*>(argv[0]), static_cast<const char*>(argv[1]),
+                         argv + 2);
+}
+
+class WildcmpTable : public ::testing::TestWithParam<int32_t> {};
+
+TEST_P(WildcmpTable, MatchesAndExtracts) {
+    const WildcmpCase& c = wildcmp_cases[GetParam()];
+    char why[160] = "";
+    EXPECT_TRUE(wildcmp_check_case(c, call_core, why, sizeof why))
+        << c.name << ": value \"" << c.value << "\" pattern \"" << c.pattern << "\": " << why;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WildcmpTable, ::testing::Range(0, wildcmp_case_count),
+                         [](const ::testing::TestParamInfo<int32_t>& info) {
+                             std::string name;
+                             for (const char* p = wildcmp_cases[info.param].name; *p; ++p)
+                                 name += isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return std::to_string(info.param) + "_" + name;
+                         });
+
+// The table's checker itself must notice a wrong result and a wrong output, or every case
+// above could pass against a broken matcher.
+int32_t always_match(void* const*) {
+    return 1;
+}
+int32_t writes_seven(void* const* argv) {
+    const int32_t seven = 7;
+    std::memcpy(argv[2], &seven, sizeof seven);
+    return 1;
+}
+
+TEST(WildcmpChecker, RejectsWrongResultAndOutput) {
+    char why[160];
+    const WildcmpCase no_match = {"n", "a", "b", 0, {}};
+    EXPECT_FALSE(wildcmp_check_case(no_match, always_match, why, sizeof why));
+    const WildcmpCase eight = {"e", "8", "%d", 1, {{OUT_INT, 8, nullptr}}};
+    EXPECT_FALSE(wildcmp_check_case(eight, writes_seven, why, sizeof why));
+    const WildcmpCase kept = {"k", "8", "%d", 1, {{OUT_KEPT, 0, nullptr}}};
+    EXPECT_FALSE(wildcmp_check_case(kept, writes_seven, why, sizeof why));
+    const WildcmpCase unused = {"u", "8", "%d", 1, {}};
+    EXPECT_FALSE(wildcmp_check_case(unused, writes_seven, why, sizeof why));
+}
+
+// Exact-size heap copies let AddressSanitizer (the sanitizer build) catch any read past a NUL,
+// which the table's string literals, packed beside each other, could hide.
+TEST(WildcmpBounds, StopsAtEitherTerminator) {
+    struct Bound {
+        const char* value;
+        const char* pattern;
+        int32_t result;
+    };
+    const Bound bounds[] = {
+        {"ab", "ab%", 2},     {"abc", "%*", 1},        {"a  ", "%s", 1}, {"\x82", "\x82", 1},
+        {"a", "\x82\xA0", 0}, {"\x82\xA0", "\x82", 0}, {"x", "%", 2},    {"", "%s", 1},
+    };
+    for (const Bound& b : bounds) {
+        const size_t value_size = std::strlen(b.value) + 1;
+        const size_t pattern_size = std::strlen(b.pattern) + 1;
+        std::unique_ptr<char[]> value(new char[value_size]);
+        std::unique_ptr<char[]> pattern(new char[pattern_size]);
+        std::unique_ptr<char[]> text(new char[value_size]);
+        std::memcpy(value.get(), b.value, value_size);
+        std::memcpy(pattern.get(), b.pattern, pattern_size);
+        void* outputs[] = {text.get()};
+        EXPECT_EQ(wildcmp_match(value.get(), pattern.get(), outputs), b.result)
+            << "pattern \"" << b.pattern << "\"";
+    }
+}
+
+} // namespace

@@ -1,0 +1,15 @@
+// The pattern matcher behind IsWildcmp, kept free of Windows so it is tested natively as well.
+#pragma once
+
+#include <cstdint>
+
+enum {
+    WILDCMP_NO_MATCH = 0,          // no match, or a directive could not convert the value
+    WILDCMP_MATCH = 1,             // the whole value matches the pattern
+    WILDCMP_UNKNOWN_DIRECTIVE = 2, // matching reached a directive not in the table
+};
+
+// Matches value against pattern. outputs holds one pointer per extracting directive, in pattern
+// order: int32_t* for %c, %d and %f, a char buffer for %s (large enough for the rest of the value
+// and its NUL). Outputs written before a failure stay written.
+int32_t wildcmp_match(const char* value, const char* pattern, void* const* outputs);
