@@ -1,0 +1,159 @@
+// Bitmap slots and number drawing, read back from the screen surface.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "headless.h"
+
+namespace {
+
+// Digit strip fixture: ten 10 x 8 cells, the cell of digit d painted in colour 10 + d.
+int DigitStrip(int x, int) { return 10 + x / 10; }
+
+class DrawingTest : public HeadlessTest {
+  protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        WriteBmp("image/digits.bmp", 100, 8, DigitStrip);
+        ASSERT_EQ(LoadBitmap("image/digits.bmp", 18, 0), 0);
+        ClearSecondary();
+    }
+    // The digits drawn in the cells starting at x, read from the cells' centres.
+    std::vector<int> DigitsAt(int x, int count, int y = 100) {
+        std::vector<int> out;
+        for (int i = 0; i < count; i++) {
+            int p = ScreenPixel(x + i * 10 + 5, y + 4);
+            out.push_back(p == 0 ? -1 : p - 10);
+        }
+        return out;
+    }
+};
+
+TEST_F(DrawingTest, NumericImageDrawsTheLastDigitsWithLeadingZeros) {
+    const struct {
+        int value, digits;
+        std::vector<int> shown;
+    } cases[] = {
+        {-42, 3, {0, 4, 2}},   {1234, 2, {3, 4}},      {7, 1, {7}},
+        {1105959, 7, {1, 1, 0, 5, 9, 5, 9}}, {0, 3, {0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        ClearSecondary();
+        BltNumericImage(c.value, c.digits, 50, 100, 18, 0, 0, 10, 8);
+        EXPECT_EQ(DigitsAt(50, c.digits), c.shown) << c.value;
+        EXPECT_EQ(ScreenPixel(50 + c.digits * 10 + 5, 104), 0) << "nothing past the last digit";
+        EXPECT_EQ(ScreenPixel(45, 104), 0) << "nothing before the first digit";
+    }
+}
+
+TEST_F(DrawingTest, NumericImageWithNoDigitsDrawsNothing) {
+    BltNumericImage(7, 0, 50, 100, 18, 0, 0, 10, 8);
+    BltNumericImage(7, -3, 50, 100, 18, 0, 0, 10, 8);
+    for (int x = 0; x < 320; x += 3) EXPECT_EQ(ScreenPixel(x, 104), 0);
+}
+
+TEST_F(DrawingTest, NumericImage2StartsFurtherRightByTheExtraDigits) {
+    BltNumericImage2(5, 3, 220, 100, 18, 0, 0, 10, 8);
+    EXPECT_EQ(DigitsAt(230, 3), (std::vector<int>{0, 0, 5}));
+    EXPECT_EQ(ScreenPixel(225, 104), 0);
+    ClearSecondary();
+    BltNumericImage2(42, 2, 60, 100, 18, 0, 0, 10, 8);
+    EXPECT_EQ(DigitsAt(60, 2), (std::vector<int>{4, 2}));
+}
+
+TEST_F(DrawingTest, NumericImageOfTheSmallestIntDoesNotOverflow) {
+    BltNumericImage(INT32_MIN, 10, 0, 100, 18, 0, 0, 10, 8);
+    EXPECT_EQ(DigitsAt(0, 10), (std::vector<int>{2, 1, 4, 7, 4, 8, 3, 6, 4, 8}));
+}
+
+TEST(Get2keta, TakesTwoDecimalDigitsOfTheQuotient) {
+    EXPECT_EQ(get2keta(1105959, 100), 59);
+    EXPECT_EQ(get2keta(1105959, 10000), 10);
+    EXPECT_EQ(get2keta(1105959, 1), 59);
+    EXPECT_EQ(get2keta(-1234, 1), -34); // truncation toward zero
+    EXPECT_EQ(get2keta(5, 0), 0);
+}
+
+TEST_F(DrawingTest, BltRectTakesDestinationFirstThenSource) {
+    BltRect(18, 40, 30, 20, 0, 10, 8); // the cell of digit 2
+    EXPECT_EQ(ScreenPixel(40, 30), 12);
+    EXPECT_EQ(ScreenPixel(49, 37), 12);
+    EXPECT_EQ(ScreenPixel(50, 30), 0);
+    EXPECT_EQ(ScreenPixel(40, 38), 0);
+}
+
+TEST_F(DrawingTest, ColourKeyMakesPaletteEntryZeroTransparent) {
+    WriteBmp("image/keyed.bmp", 4, 1, [](int x, int) { return x % 2 ? 33 : 0; });
+    ASSERT_EQ(LoadBitmap("image/keyed.bmp", 5, 1), 0);
+    WriteBmpFilled("image/back.bmp", 4, 1, 77);
+    ASSERT_EQ(LoadBitmap("image/back.bmp", 6, 0), 0);
+    Blt(6, 10, 10);
+    Blt(5, 10, 10);
+    EXPECT_EQ(ScreenPixel(10, 10), 77);
+    EXPECT_EQ(ScreenPixel(11, 10), 33);
+    // Without the key, entry 0 is drawn.
+    ASSERT_EQ(LoadBitmap("image/keyed.bmp", 5, 0), 0);
+    Blt(5, 10, 10);
+    EXPECT_EQ(ScreenPixel(10, 10), 0);
+}
+
+TEST_F(DrawingTest, LoadingReplacesTheSlotAndAMissingFileEmptiesIt) {
+    WriteBmpFilled("image/a.bmp", 8, 8, 50);
+    ASSERT_EQ(LoadBitmap("image/a.bmp", 7, 0), 0);
+    ASSERT_NE(BitmapSurface(7), nullptr);
+    EXPECT_EQ(LoadBitmap("image/missing.bmp", 7, 0), -1);
+    EXPECT_EQ(BitmapSurface(7), nullptr);
+    Blt(7, 0, 0); // an empty slot draws nothing and does not fail
+    EXPECT_EQ(ScreenPixel(0, 0), 0);
+}
+
+TEST_F(DrawingTest, SlotsOutsideTheTableDoNothing) {
+    WriteBmpFilled("image/a.bmp", 8, 8, 50);
+    EXPECT_EQ(LoadBitmap("image/a.bmp", 128, 0), -1);
+    EXPECT_EQ(LoadBitmap("image/a.bmp", -1, 0), -1);
+    Blt(128, 0, 0);
+    BltRect(-5, 0, 0, 0, 0, 8, 8);
+    ReleaseBitmap(1000);
+    EXPECT_EQ(ScreenPixel(0, 0), 0);
+}
+
+TEST_F(DrawingTest, BlitsOffTheScreenAreClipped) {
+    WriteBmpFilled("image/a.bmp", 32, 32, 50);
+    ASSERT_EQ(LoadBitmap("image/a.bmp", 7, 0), 0);
+    Blt(7, -16, -16);
+    EXPECT_EQ(ScreenPixel(15, 15), 50);
+    EXPECT_EQ(ScreenPixel(16, 16), 0);
+    Blt(7, 310, 230);
+    EXPECT_EQ(ScreenPixel(319, 239), 50);
+    Blt(7, 40000, -40000); // narrowed to 16 bits like any rectangle; must not crash
+}
+
+TEST_F(DrawingTest, ClearSecondaryBlanksTheScreen) {
+    WriteBmpFilled("image/a.bmp", 320, 240, 99);
+    ASSERT_EQ(LoadBitmap("image/a.bmp", 7, 0), 0);
+    Blt(7, 0, 0);
+    EXPECT_EQ(ScreenPixel(319, 239), 99);
+    ClearSecondary();
+    EXPECT_EQ(ScreenPixel(319, 239), 0);
+    EXPECT_EQ(ScreenPixel(0, 0), 0);
+}
+
+TEST_F(DrawingTest, ScreenPaletteComesFromAPalettisedSurface) {
+    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 2, 2, 8, 0, 0, 0, 0);
+    SDL_Color colors[256];
+    for (int i = 0; i < 256; i++) colors[i] = {(Uint8)(255 - i), 0, (Uint8)i, 0};
+    SDL_SetColors(s, colors, 0, 256);
+    SetGscreenPalette(s);
+    EXPECT_EQ(g_screen->format->palette->colors[3].r, 252);
+    EXPECT_EQ(g_screen->format->palette->colors[3].b, 3);
+    SDL_FreeSurface(s);
+    SetGscreenPalette(nullptr); // nothing
+    // Restore the test palette for the tests that follow.
+    for (int i = 0; i < 256; i++)
+        colors[i] = {(Uint8)i, (Uint8)(i ? 255 - i : 0), (Uint8)(i ? (i * 7) & 255 : 0), 0};
+    SDL_SetPalette(g_screen, SDL_LOGPAL | SDL_PHYSPAL, colors, 0, 256);
+}
+
+} // namespace

@@ -1,0 +1,81 @@
+// The handheld build: its key map, OK button, quit combination, input devices and exit.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include "headless.h"
+#include "init.h"
+
+namespace {
+
+class HandheldTest : public HeadlessTest {};
+
+TEST_F(HandheldTest, DefaultKeyMapPutsTheRopeOnYAndTheJumpOnB) {
+    ResetGameFlag();
+    main_init_config();
+    const int32_t expected[12] = {0, 4, 2, 6, 15, 13, 14, 12, 10, 11, 8, 9};
+    for (int i = 0; i < 12; i++) EXPECT_EQ(gameflag[i], expected[i]) << "slot " << i;
+}
+
+TEST_F(HandheldTest, OkIsButtonBAndCancelIsButtonY) {
+    HoldButtons({BTN_A});
+    KeyInput();
+    EXPECT_EQ(IsPushOKKey(), 0);
+    HoldButtons({BTN_B});
+    KeyInput();
+    EXPECT_EQ(IsPushOKKey(), 1);
+    HoldButtons({BTN_Y});
+    KeyInput();
+    EXPECT_EQ(IsPushCancelKey(), 1);
+}
+
+TEST_F(HandheldTest, QuitNeedsStartLAndRTogether) {
+    const struct {
+        std::vector<int> held;
+        int result;
+    } cases[] = {
+        {{BTN_START, BTN_L, BTN_R}, 0},
+        {{BTN_START, BTN_L}, 1},
+        {{BTN_L, BTN_R}, 1},
+        {{BTN_START, BTN_R, BTN_A}, 1},
+        {{BTN_ESCAPE}, 1}, // the handheld has no Escape key
+    };
+    for (const auto& c : cases) {
+        g_scene = 2;
+        HoldButtonList(c.held);
+        KeyInput();
+        EXPECT_EQ(system_keys(), c.result);
+        EXPECT_EQ(g_scene, c.result ? 2 : 0);
+    }
+}
+
+TEST_F(HandheldTest, WindowCloseDoesNotQuitTheHandheld) {
+    g_scene = 2;
+    HoldButtons({});
+    KeyInput();
+    InjectQuitEvent();
+    FPSWait();
+    EXPECT_EQ(system_keys(), 1);
+}
+
+TEST(HandheldBuild, PlatformConstants) {
+    EXPECT_TRUE(platform::kHandheld);
+    EXPECT_EQ(platform::kAudioBuffer, 128);
+    EXPECT_FALSE(platform::kFrameWaitSleeps);
+    EXPECT_EQ(platform::VideoFlags(1), platform::VideoFlags(3));
+    EXPECT_TRUE(platform::VideoFlags(1) & SDL_FULLSCREEN);
+    EXPECT_TRUE(platform::VideoFlags(1) & SDL_HWPALETTE);
+    EXPECT_TRUE(platform::VideoFlags(1) & SDL_DOUBLEBUF);
+}
+
+TEST(HandheldBuild, EndReturnsWhenTheMenuProgramIsMissing) {
+    if (access("/usr/gp2x/gp2xmenu", X_OK) == 0) GTEST_SKIP() << "a real menu program exists";
+    char before[4096], after[4096];
+    ASSERT_NE(getcwd(before, sizeof before), nullptr);
+    platform::EndProgram();
+    ASSERT_NE(getcwd(after, sizeof after), nullptr);
+    EXPECT_STREQ(before, after);
+}
+
+} // namespace
