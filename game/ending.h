@@ -1,4 +1,4 @@
-// Ending scene: one still picture in three layers.
+// Ending scene: the still picture that closes a stage set, and its viewer from the options.
 #pragma once
 
 #include <cstdint>

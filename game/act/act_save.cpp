@@ -1,5 +1,39 @@
-// Work save and item save. PLACEHOLDER until the real unit lands.
+// Work save and item save: the run record carried from one start of the action scene to the next.
+#include <cstring>
+
+#include "../function.h"
 #include "act.h"
 
-void save_file_w() {}
-void save_file_load() {}
+static_assert((int)SAVE_DATA_WORDS <= (int)GAMEFLAG_SLOTS, "the run record fits the work record");
+static_assert((int)ITEM_WK_WORDS <= (int)GAMEFLAG_SLOTS,
+              "the taken-items list fits the work record");
+
+void save_file_w() {
+    // 1. The config record.
+    SaveGameFlag("save/config");
+    // 2.-3. The run record takes the player's state and the stage set.
+    ResetGameFlag2();
+    save_data[SD_HP] = player[P_HP];
+    save_data[SD_SET] = stage;
+    save_data[SD_X] = player[P_X];
+    save_data[SD_Y] = player[P_Y];
+    save_data[SD_DIR] = player[P_DIR];
+    // 4. Words 0 to 511 of the work save; slots 512 to 1023 stay 0.
+    memcpy(gameflag2, save_data, sizeof save_data);
+    SaveGameFlag2("save/work.sav");
+    // 5. The taken-items list; slots 500 to 1023 stay 0.
+    ResetGameFlag2();
+    memcpy(gameflag2, item_wk, sizeof item_wk);
+    SaveGameFlag2("save/item_wk.sav");
+}
+
+void save_file_load() {
+    // A short file fills the record from its start and leaves the rest 0; bytes past 4096 are
+    // never read. The stage set and number are used as they are: they only name files (built
+    // with bounded formatting) and reach record slots through RecordTimeSlot/RecordJumpSlot.
+    ResetGameFlag2();
+    LoadGameFlag2("save/work.sav");
+    memcpy(save_data, gameflag2, sizeof save_data);
+    gameflag[CFG_STAGE] = save_data[SD_STAGE];
+    stage = save_data[SD_SET];
+}
