@@ -1,0 +1,36 @@
+#!/bin/bash
+# Installs the Debian packages the game needs: "play" for building and playing, "test" for
+# building and running every test (adds the Windows cross compiler, Wine, Xvfb, clang...).
+set -euo pipefail
+
+PLAY_PACKAGES=(build-essential cmake pkg-config libsdl1.2-dev libsdl-mixer1.2-dev
+               libsndfile1-dev libpng-dev)
+TEST_PACKAGES=("${PLAY_PACKAGES[@]}" libgtest-dev libbenchmark-dev valgrind clang
+               libclang-rt-14-dev g++-mingw-w64-i686 xvfb xdotool x11-utils imagemagick
+               wine wine32:i386 fonts-vlgothic locales)
+
+mode=${1:-play}
+case "$mode" in
+  play) wanted=("${PLAY_PACKAGES[@]}") ;;
+  test) wanted=("${TEST_PACKAGES[@]}") ;;
+  *) echo "usage: $0 [play|test]" >&2; exit 2 ;;
+esac
+
+missing=()
+for p in "${wanted[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO=sudo
+for p in "${missing[@]}"; do
+  if [[ "$p" == *:i386 ]] && ! dpkg --print-foreign-architectures | grep -q i386; then
+    $SUDO dpkg --add-architecture i386
+  fi
+done
+echo "Installing: ${missing[*]}"
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -1,0 +1,37 @@
+#!/bin/bash
+# End to end: the real program in a virtual X server shows the logo picture, a real Escape
+# key press ends it with status 0, and the config record is then on disk as 4096 bytes.
+# usage: logo_e2e.sh GAME_BINARY
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/xvfb.sh"
+game=$1
+work=$(mktemp -d)
+trap 'stop_xvfb; rm -rf "$work"' EXIT
+
+mkdir -p "$work/image" "$work/save"
+cp "$game" "$work/actgame"
+# Palette entry 1 pure red, entry 2 pure blue; the logo is red on the left, blue on the right.
+python3 "$here/bmp8.py" "$work/image/color.bmp" 16 16 000000,ff0000,0000ff fill:0
+python3 "$here/bmp8.py" "$work/image/a_logo.bmp" 320 240 000000,ff0000,0000ff split:1:2
+
+start_xvfb || exit 1
+cd "$work"
+SDL_AUDIODRIVER=dummy ./actgame >"$work/out.log" 2>&1 &
+pid=$!
+win=$(wait_window vok 10) || { cat "$work/out.log"; exit 1; }
+sleep 0.5
+import -window "$win" "$work/shot.png" || { echo "screenshot failed"; exit 1; }
+left=$(pixel_at "$work/shot.png" 80 120)
+right=$(pixel_at "$work/shot.png" 240 120)
+press_key "$win" Escape
+status=$(wait_exit "$pid" 10)
+
+ok=1
+[ "$left" = "255,0,0" ] || { echo "logo left half is $left, expected 255,0,0"; ok=0; }
+[ "$right" = "0,0,255" ] || { echo "logo right half is $right, expected 0,0,255"; ok=0; }
+[ "$status" = "0" ] || { echo "exit status $status, expected 0"; ok=0; }
+size=$(stat -c %s "$work/save/config" 2>/dev/null || echo missing)
+[ "$size" = "4096" ] || { echo "save/config is $size bytes, expected 4096"; ok=0; }
+[ $ok -eq 1 ] && echo "logo end-to-end: ok"
+[ $ok -eq 1 ]
