@@ -48,8 +48,7 @@ int LoadBitmap(const char* path, int slot, int colorkey) {
     if (!s) return -1;
     if (colorkey && s->format->BytesPerPixel == 1 && s->format->palette) {
         const SDL_Color& c = s->format->palette->colors[0];
-        // RLE makes every later blit of a keyed sheet skip its transparent runs.
-        SDL_SetColorKey(s, SDL_SRCCOLORKEY | SDL_RLEACCEL,
+        SDL_SetColorKey(s, SDL_SRCCOLORKEY,
                         SDL_MapRGBA(g_screen->format, c.r, c.g, c.b, 0));
     }
     return 0;
