@@ -1,0 +1,3 @@
+// stub
+#include "assetgen.h"
+void gen_map_sheets() {}

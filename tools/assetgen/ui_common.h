@@ -1,0 +1,18 @@
+// Shared pieces of the interface pictures: text styles, panels, banners and sparkles.
+#pragma once
+#include "canvas.h"
+#include "font.h"
+
+TextStyle style_label();   // small yellow-white label with a drop shadow
+TextStyle style_menu();    // menu item text, outlined
+TextStyle style_digits();  // bold digits of the digit strips
+// A panel with a light top-left rim and a dark bottom-right rim over a dithered dark interior
+// (every other pixel left transparent so that the room shows through dimmed).
+void draw_panel(Canvas& c, int x, int y, int w, int h, bool solid);
+void draw_banner(Canvas& c, int cx, int y, const char* text, int ramp);
+void draw_sparkle(Canvas& c, int x, int y, int size, uint8_t v);
+// Player art shared with the title and gallery pictures.
+void draw_look_icon(Canvas& c, int x, int y, int look);
+void draw_player_pose(Canvas& c, int x, int y, int look, int pose, int frame, bool left);
+// The game's logo "VOK" (192 x 96), the hidden-set variant in night colours.
+void draw_game_logo(Canvas& c, int x, int y, bool hidden);
