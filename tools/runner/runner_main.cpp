@@ -9,7 +9,7 @@
 static void Usage() {
     fprintf(stderr,
             "usage: runner --data DIR --set S --stage N --replay FILE\n"
-            "              [--png-final OUT.png] [--png-room OUT.png] [--max-frames N]\n"
+            "              [--png-final OUT.png] [--png-room OUT.png] [--max-frames N] [--draw]\n"
             "Plays stage N of stage set S from its start with the replay's inputs and prints\n"
             "the outcome; exit status 0 only when the stage is cleared.\n");
 }
@@ -20,6 +20,10 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (a == "--draw") {
+            o.draw = true;
+            continue;
+        }
         if (!v) {
             Usage();
             return 2;
