@@ -93,10 +93,10 @@ int enm_disp() {
         // 1. size, 2. insets
         const int32_t size = snack_size(e[E_SIZE_CLASS]);
         const Inset in = snack_inset(e[E_CODE]);
-        // 3. draw when the sprite can be on screen
-        if (e[E_X] >= d_x - size && e[E_X] <= d_x + 320 + size && 480 - e[E_Y] >= d_y - size &&
-            480 - e[E_Y] <= d_y + 240 + size) {
-            BltRect(snack_slot(e[E_SIZE_CLASS]), e[E_X] - d_x, 480 - e[E_Y] - size - d_y, 0,
+        // 3. draw when the sprite can be on screen (64-bit: a snack may stand anywhere)
+        const int64_t x = e[E_X], h = 480 - (int64_t)e[E_Y];
+        if (x >= d_x - size && x <= d_x + 320 + size && h >= d_y - size && h <= d_y + 240 + size) {
+            BltRect(snack_slot(e[E_SIZE_CLASS]), e[E_X] - d_x, (int)(h - size - d_y), 0,
                     size * snack_row(e), size, size);
         }
         // 4. bosses stay inside the room, from the frame after they were first drawn

@@ -154,10 +154,10 @@ void item_disp() {
     for (int i = 0; i < ITEM_RECORDS; i++) {
         int32_t* o = item[i];
         if (o[I_ACTIVE] != 1) continue;
-        // 1. draw
-        if (o[I_X] >= d_x - 32 && o[I_X] <= d_x + 352 && 480 - o[I_Y] >= d_y - 32 &&
-            480 - o[I_Y] <= d_y + 272) {
-            BltRect(OBJECT_SHEET_SLOT, o[I_X] - d_x, 448 - o[I_Y] - d_y, 32 * (o[I_KIND] % 100),
+        // 1. draw when near the view (64-bit: an object may stand anywhere)
+        const int64_t x = o[I_X], h = 480 - (int64_t)o[I_Y];
+        if (x >= d_x - 32 && x <= d_x + 352 && h >= d_y - 32 && h <= d_y + 272) {
+            BltRect(OBJECT_SHEET_SLOT, o[I_X] - d_x, (int)(h - 32 - d_y), 32 * (o[I_KIND] % 100),
                     32 * (o[I_KIND] / 100), 32, 32);
         }
         // 2. outside play objects are only drawn
