@@ -16,3 +16,8 @@ void draw_look_icon(Canvas& c, int x, int y, int look);
 void draw_player_pose(Canvas& c, int x, int y, int look, int pose, int frame, bool left);
 // The game's logo "VOK" (192 x 96), the hidden-set variant in night colours.
 void draw_game_logo(Canvas& c, int x, int y, bool hidden);
+// Sheets shared with the gallery pictures (see sheets_map.cpp, sheets_snack.cpp, backdrops.cpp).
+Canvas build_back_sheet(int set);
+Canvas build_object_sheet(int set);
+void draw_snack(Canvas& c, int x, int y, int size_class, int kind);
+void draw_backdrop(Canvas& c, int n);
