@@ -54,11 +54,12 @@ count_host() {
         fail "$what: the host ended without its count (exit $rc, see $out)"
         return
     fi
-    PASSED=$((PASSED + ${line%% passed*}))
-    local f=${line#*passed, }
-    FAILED=$((FAILED + ${f%% failed}))
-    echo "ok $what: host reports $line"
-    [ "$rc" -eq 0 ] || fail "$what: host exit code $rc"
+    local p=${line%% passed*} f=${line#*passed, }
+    f=${f%% failed}
+    PASSED=$((PASSED + p))
+    FAILED=$((FAILED + f))
+    echo "   [$what] host: $line"
+    if [ "$f" -eq 0 ] && [ "$rc" -ne 0 ]; then fail "$what: host exit code $rc"; fi
 }
 
 # 1. The cross build.

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -57,8 +59,36 @@ TEST(WildcmpChecker, RejectsWrongResultAndOutput) {
     EXPECT_FALSE(wildcmp_check_case(unused, writes_seven, why, sizeof why));
 }
 
-// Exact-size heap copies let AddressSanitizer (the sanitizer build) catch any read past a NUL,
-// which the table's string literals, packed beside each other, could hide.
+// A string whose NUL is the last byte before an inaccessible page: a read past it faults in
+// every build, not only under AddressSanitizer.
+class GuardedString {
+  public:
+    explicit GuardedString(const char* text) {
+        page_ = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+        void* m =
+            mmap(nullptr, 2 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        base_ = m == MAP_FAILED ? nullptr : static_cast<char*>(m);
+        if (!base_) return;
+        mprotect(base_ + page_, page_, PROT_NONE);
+        const size_t size = std::strlen(text) + 1;
+        str_ = base_ + page_ - size;
+        std::memcpy(str_, text, size);
+    }
+    ~GuardedString() {
+        if (base_) munmap(base_, 2 * page_);
+    }
+    GuardedString(const GuardedString&) = delete;
+    GuardedString& operator=(const GuardedString&) = delete;
+    char* get() const { return str_; }
+
+  private:
+    size_t page_ = 0;
+    char* base_ = nullptr;
+    char* str_ = nullptr;
+};
+
+// The paths that end at a NUL of the value or of the pattern: "%" at the very end, "%*" and "%s"
+// at the end, a lead byte as the value's last byte, the pattern ending inside a character.
 TEST(WildcmpBounds, StopsAtEitherTerminator) {
     struct Bound {
         const char* value;
@@ -68,15 +98,13 @@ TEST(WildcmpBounds, StopsAtEitherTerminator) {
     const Bound bounds[] = {
         {"ab", "ab%", 2},     {"abc", "%*", 1},        {"a  ", "%s", 1}, {"\x82", "\x82", 1},
         {"a", "\x82\xA0", 0}, {"\x82\xA0", "\x82", 0}, {"x", "%", 2},    {"", "%s", 1},
+        {"\x82", "\x82%", 2}, {"ab\x82", "ab%s", 1},
     };
     for (const Bound& b : bounds) {
-        const size_t value_size = std::strlen(b.value) + 1;
-        const size_t pattern_size = std::strlen(b.pattern) + 1;
-        std::unique_ptr<char[]> value(new char[value_size]);
-        std::unique_ptr<char[]> pattern(new char[pattern_size]);
-        std::unique_ptr<char[]> text(new char[value_size]);
-        std::memcpy(value.get(), b.value, value_size);
-        std::memcpy(pattern.get(), b.pattern, pattern_size);
+        GuardedString value(b.value), pattern(b.pattern), text("................");
+        ASSERT_NE(value.get(), nullptr);
+        ASSERT_NE(pattern.get(), nullptr);
+        ASSERT_NE(text.get(), nullptr);
         void* outputs[] = {text.get()};
         EXPECT_EQ(wildcmp_match(value.get(), pattern.get(), outputs), b.result)
             << "pattern \"" << b.pattern << "\"";
