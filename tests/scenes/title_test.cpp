@@ -1,0 +1,481 @@
+// The title scene: menu, stage choice, hidden set, player look, starts, logo and records.
+#include <climits>
+#include <cstring>
+
+#include "act/act.h"
+#include "fixtures.h"
+#include "title.h"
+
+class TitleTest : public SceneTest {
+  protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        gameflag[CFG_RESTORE_STAGE] = -1;
+    }
+    void Init() { title_init(); }
+    void F(std::initializer_list<int> held = {}) { Frame(title_keys, title_drow, held); }
+    void T(std::initializer_list<int> buttons) { Tap(title_keys, title_drow, buttons); }
+    // Pushes read at the end of the previous frame, acted on by one keys step.
+    void Keys(std::initializer_list<int> buttons) {
+        HoldButtons({});
+        KeyInput();
+        HoldButtons(buttons);
+        KeyInput();
+        title_keys();
+    }
+};
+
+// ---- Cursor, stage and scope ----------------------------------------------------------------
+
+TEST_F(TitleTest, CursorWrapsWithAndWithoutTheExtras) {
+    struct {
+        int32_t extras, from;
+        int key;
+        int32_t to;
+    } cases[] = {{0, 0, BTN_UP, 4},  {0, 4, BTN_DOWN, 0},  {0, 2, BTN_UP, 1},    {1, 0, BTN_UP, -1},
+                 {1, -1, BTN_UP, 4}, {1, 4, BTN_DOWN, -1}, {1, -1, BTN_DOWN, 0}, {2, 0, BTN_UP, 4}};
+    for (auto& c : cases) {
+        gameflag[CFG_EXTRAS] = c.extras;
+        Init();
+        title::mode = c.from;
+        Keys({c.key});
+        EXPECT_EQ(title::mode, c.to) << "extras " << c.extras << " from " << c.from;
+        EXPECT_TRUE(EffectStarted(5));
+        title_relese();
+    }
+}
+
+TEST_F(TitleTest, StageChoiceWrapsAtTheOpenStagesAndFifty) {
+    struct {
+        int32_t stage, open;
+        int key;
+        int32_t want;
+    } cases[] = {
+        {1, 50, BTN_LEFT, 50},
+        {1, 30, BTN_LEFT, 30},
+        {1, 70, BTN_LEFT, 50},
+        {10, 50, BTN_LEFT, 9},
+        {50, 50, BTN_RIGHT, 1},
+        {30, 30, BTN_RIGHT, 1},
+        {30, 70, BTN_RIGHT, 31},
+        {50, 70, BTN_RIGHT, 1},
+        {12, 50, BTN_RIGHT, 13},
+        // A stored stage number can be anything; it steps without overflow.
+        {INT_MIN, 50, BTN_LEFT, 50},
+        {INT_MAX, 50, BTN_RIGHT, 1},
+        {-5, 50, BTN_RIGHT, -4},
+    };
+    for (auto& c : cases) {
+        Init();
+        gameflag[CFG_STAGE] = c.stage;
+        gameflag[CFG_STAGE_OPEN] = c.open;
+        Keys({c.key});
+        EXPECT_EQ(gameflag[CFG_STAGE], c.want) << c.stage << " open " << c.open;
+        title_relese();
+    }
+}
+
+TEST_F(TitleTest, LeftAndRightOnOtherItems) {
+    Init();
+    gameflag[CFG_STAGE] = 5;
+    title::mode = 1;
+    struct {
+        int32_t scope;
+        int key;
+        int32_t want;
+    } cases[] = {{0, BTN_LEFT, 1}, {1, BTN_LEFT, 0},  {0, BTN_RIGHT, 1},     {1, BTN_RIGHT, 0},
+                 {5, BTN_LEFT, 4}, {5, BTN_RIGHT, 0}, {INT_MIN, BTN_LEFT, 1}};
+    for (auto& c : cases) {
+        gameflag[CFG_REPLAY_SCOPE] = c.scope;
+        Keys({c.key});
+        EXPECT_EQ(gameflag[CFG_REPLAY_SCOPE], c.want) << c.scope;
+    }
+    EXPECT_EQ(gameflag[CFG_STAGE], 5);
+    title::mode = 2;
+    soundStopSeAll();
+    Keys({BTN_LEFT});
+    Keys({BTN_RIGHT});
+    EXPECT_EQ(gameflag[CFG_STAGE], 5);
+    EXPECT_EQ(gameflag[CFG_REPLAY_SCOPE], 1);
+    EXPECT_FALSE(EffectStarted(5));
+}
+
+TEST_F(TitleTest, HeldLeftStepsOnThePushThenEveryTwelveFrames) {
+    Init();
+    gameflag[CFG_STAGE] = 40;
+    F();
+    std::vector<int> steps;
+    for (int f = 1; f <= 40; f++) {
+        int32_t before = gameflag[CFG_STAGE];
+        F({BTN_LEFT});
+        if (gameflag[CFG_STAGE] != before) steps.push_back(f);
+    }
+    // Frame 1 reads the push; the keys of frame 2 act on it.
+    EXPECT_EQ(steps, (std::vector<int>{2, 13, 25, 37}));
+    EXPECT_EQ(gameflag[CFG_STAGE], 36);
+    F(); // released: the count starts again
+    F({BTN_RIGHT});
+    F({BTN_RIGHT});
+    EXPECT_EQ(gameflag[CFG_STAGE], 37);
+}
+
+// ---- Hidden set and look --------------------------------------------------------------------
+
+static void WriteLogos() {
+    WriteBmpFilled("image/title/title5.bmp", 192, 160, 30);
+    WriteBmpFilled("image/title/title5_ura.bmp", 192, 160, 31);
+}
+
+TEST_F(TitleTest, SixteenthCancelPushOnItemZeroTogglesTheHiddenSetAndTheLogo) {
+    WriteLogos();
+    Init();
+    for (int f = 0; f < 80; f++) F(); // the logo comes to rest
+    EXPECT_EQ(ScreenPixel(20, 50), 30);
+    for (int i = 0; i < 8; i++) T({BTN_Y});
+    T({BTN_DOWN}); // moving the cursor keeps the count
+    T({BTN_Y});    // a push on item 1 is not counted
+    T({BTN_UP});
+    for (int i = 0; i < 7; i++) T({BTN_Y});
+    EXPECT_EQ(title::uracount, 15);
+    EXPECT_EQ(gameflag[CFG_HIDDEN_SET], 0);
+    EXPECT_EQ(ScreenPixel(20, 50), 30);
+    T({BTN_Y});
+    EXPECT_EQ(gameflag[CFG_HIDDEN_SET], 1);
+    EXPECT_EQ(title::uracount, 0);
+    EXPECT_EQ(ScreenPixel(20, 50), 31);
+    for (int i = 0; i < 16; i++) T({BTN_Y});
+    EXPECT_EQ(gameflag[CFG_HIDDEN_SET], 0);
+    EXPECT_EQ(ScreenPixel(20, 50), 30);
+    // Any other value toggles to 0; the logo follows "nonzero".
+    gameflag[CFG_HIDDEN_SET] = 5;
+    for (int i = 0; i < 16; i++) T({BTN_Y});
+    EXPECT_EQ(gameflag[CFG_HIDDEN_SET], 0);
+}
+
+TEST_F(TitleTest, HiddenSetNeedsTheExtras) {
+    gameflag[CFG_EXTRAS] = 0;
+    Init();
+    for (int i = 0; i < 20; i++) T({BTN_Y});
+    EXPECT_EQ(gameflag[CFG_HIDDEN_SET], 0);
+    EXPECT_EQ(title::uracount, 0);
+}
+
+TEST_F(TitleTest, TheMenuKeyCyclesThePlayerLook) {
+    struct {
+        int32_t extras, look, want;
+    } cases[] = {{1, 0, 1}, {1, 4, 0}, {1, 3, 4},       {0, 2, 0},
+                 {0, 1, 2}, {0, 4, 0}, {1, INT_MAX, 0}, {1, -3, -2}};
+    for (auto& c : cases) {
+        gameflag[CFG_EXTRAS] = c.extras;
+        Init();
+        gameflag[CFG_LOOK] = c.look;
+        Keys({BTN_X});
+        EXPECT_EQ(gameflag[CFG_LOOK], c.want) << c.extras << " " << c.look;
+        title_relese();
+    }
+}
+
+// ---- Starts ---------------------------------------------------------------------------------
+
+static std::vector<int32_t> NewGameRecord(int32_t set, int32_t n) {
+    std::vector<int32_t> w(1024, 0);
+    w[0] = 256;
+    w[1] = 48;
+    w[2] = set;
+    w[3] = n;
+    w[5] = 3;
+    w[6] = 3;
+    return w;
+}
+
+static void ExpectStarted(const std::vector<int32_t>& work) {
+    EXPECT_EQ(g_scene, 2);
+    EXPECT_EQ(title::scene_exit, 0);
+    EXPECT_EQ(gameflag[CFG_NEW_RUN_MUSIC], 1);
+    EXPECT_EQ(ReadWords("save/work.sav"), work);
+    EXPECT_EQ(ReadWords("save/item_wk.sav"), std::vector<int32_t>(1024, 0));
+}
+
+TEST_F(TitleTest, NewRunWritesTheNewGameRecordOfTheSelectedStageAndSet) {
+    for (int32_t hidden : {0, 1, 3}) {
+        Init();
+        gameflag[CFG_HIDDEN_SET] = hidden;
+        gameflag[CFG_STAGE] = 12;
+        gameflag[CFG_ALL_STAGES] = 1;
+        gameflag[CFG_PLAYBACK] = 1;
+        gameflag[CFG_RESTORE_STAGE] = 4;
+        gameflag[CFG_NEW_RUN_MUSIC] = 0;
+        g_scene = 1;
+        WriteWords("save/item_wk.sav", std::vector<int32_t>(1024, 9));
+        Keys({BTN_A});
+        ExpectStarted(NewGameRecord(hidden == 1 ? 2 : 1, 12));
+        EXPECT_EQ(gameflag[CFG_ALL_STAGES], 0);
+        EXPECT_EQ(gameflag[CFG_RESTORE_STAGE], -1);
+        EXPECT_EQ(gameflag[CFG_PLAYBACK], 0);
+        title_relese();
+    }
+}
+
+TEST_F(TitleTest, AStartOnItemZeroSkipsTheCancelAndLookSteps) {
+    Init();
+    gameflag[CFG_LOOK] = 1;
+    Keys({BTN_A, BTN_X});
+    EXPECT_EQ(g_scene, 2);
+    EXPECT_EQ(gameflag[CFG_LOOK], 1);
+}
+
+TEST_F(TitleTest, ReplayPlaybacksNeedTheirFiles) {
+    gameflag[CFG_STAGE] = 7;
+    Init();
+    title::mode = 1;
+    Keys({BTN_A});
+    EXPECT_EQ(g_scene, 1);
+    EXPECT_EQ(title::scene_exit, 1);
+    EXPECT_TRUE(EffectStarted(4));
+    EXPECT_FALSE(FileExists("save/work.sav"));
+    soundStopSeAll();
+    Keys({BTN_Y});
+    EXPECT_EQ(g_scene, 1);
+    EXPECT_TRUE(EffectStarted(4));
+    EXPECT_FALSE(FileExists("save/work.sav"));
+    // The file of the other stage set does not count.
+    WriteWords("replay/2/replay_data_7.dat", {0, 10});
+    Keys({BTN_A});
+    EXPECT_EQ(g_scene, 1);
+}
+
+TEST_F(TitleTest, BestTimeAndFewestJumpsPlaybacks) {
+    struct {
+        int key;
+        const char* file;
+        int32_t kind;
+    } cases[] = {{BTN_A, "replay/2/replay_data_7.dat", 0},
+                 {BTN_Y, "replay/2/replay_data_j7.dat", 1}};
+    for (auto& c : cases) {
+        WriteBytes(c.file, {1}); // one byte is enough: only the open counts
+        Init();
+        gameflag[CFG_HIDDEN_SET] = 1;
+        gameflag[CFG_STAGE] = 7;
+        gameflag[CFG_ALL_STAGES] = 1;
+        gameflag[CFG_REPLAY_KIND] = 1 - c.kind;
+        gameflag[CFG_PLAYBACK] = 0;
+        gameflag[CFG_LOOK] = 0;
+        g_scene = 1;
+        title::mode = 1;
+        Keys({c.key, BTN_X});
+        ExpectStarted(NewGameRecord(2, 7));
+        EXPECT_EQ(gameflag[CFG_ALL_STAGES], 0);
+        EXPECT_EQ(gameflag[CFG_REPLAY_KIND], c.kind);
+        EXPECT_EQ(gameflag[CFG_RESTORE_STAGE], 7);
+        EXPECT_EQ(gameflag[CFG_PLAYBACK], 1);
+        // OK skips the look step; the cancel start does not.
+        EXPECT_EQ(gameflag[CFG_LOOK], c.key == BTN_A ? 0 : 1);
+        title_relese();
+        remove(c.file);
+        remove("save/work.sav");
+    }
+}
+
+TEST_F(TitleTest, APlaybackFromStageSevenComesBackWithStageSevenSelected) {
+    WriteBytes("replay/1/replay_data_7.dat", {1});
+    gameflag[CFG_STAGE] = 7;
+    Init();
+    title::mode = 1;
+    Keys({BTN_A});
+    ASSERT_EQ(g_scene, 2);
+    title_relese();
+    gameflag[CFG_STAGE] = 9; // the action scene went on through stages 8 and 9
+    Init();
+    EXPECT_EQ(gameflag[CFG_STAGE], 7);
+    EXPECT_EQ(title::mode, 0);
+    // A new run clears the stage to restore.
+    Keys({BTN_A});
+    title_relese();
+    gameflag[CFG_STAGE] = 9;
+    Init();
+    EXPECT_EQ(gameflag[CFG_STAGE], 9);
+}
+
+TEST_F(TitleTest, StageAboveFiftyIsBroughtDownOnEntry) {
+    gameflag[CFG_STAGE] = 51;
+    Init();
+    EXPECT_EQ(gameflag[CFG_STAGE], 50);
+    title_relese();
+    gameflag[CFG_RESTORE_STAGE] = 99;
+    Init();
+    EXPECT_EQ(gameflag[CFG_STAGE], 50);
+}
+
+TEST_F(TitleTest, DemonstrationAlwaysPlaysStageOneOfSetZero) {
+    Init();
+    gameflag[CFG_STAGE] = 9;
+    gameflag[CFG_HIDDEN_SET] = 1;
+    gameflag[CFG_ALL_STAGES] = 1; // left from an all-stages run: not written
+    gameflag[CFG_REPLAY_KIND] = 1;
+    title::mode = 2;
+    Keys({BTN_A});
+    ExpectStarted(NewGameRecord(0, 1));
+    EXPECT_EQ(gameflag[CFG_REPLAY_KIND], 0);
+    EXPECT_EQ(gameflag[CFG_RESTORE_STAGE], 9);
+    EXPECT_EQ(gameflag[CFG_PLAYBACK], 1);
+    EXPECT_EQ(gameflag[CFG_ALL_STAGES], 1);
+}
+
+TEST_F(TitleTest, AllStagesRunStartsAtStageOneOfTheNormalSet) {
+    Init();
+    gameflag[CFG_STAGE] = 9;
+    gameflag[CFG_HIDDEN_SET] = 1;
+    gameflag[CFG_ALL_CLOCK] = 1234;
+    gameflag[CFG_ALL_DEATHS] = 5;
+    gameflag[CFG_PLAYBACK] = 1;
+    title::mode = -1;
+    Keys({BTN_A});
+    ExpectStarted(NewGameRecord(1, 1));
+    EXPECT_EQ(gameflag[CFG_ALL_CLOCK], 1000000);
+    EXPECT_EQ(gameflag[CFG_ALL_DEATHS], 0);
+    EXPECT_EQ(gameflag[CFG_ALL_STAGES], 1);
+    EXPECT_EQ(gameflag[CFG_RESTORE_STAGE], -1);
+    EXPECT_EQ(gameflag[CFG_PLAYBACK], 0);
+}
+
+TEST_F(TitleTest, OptionsAndQuit) {
+    Init();
+    gameflag[CFG_RESTORE_STAGE] = 5;
+    title::mode = 3;
+    Keys({BTN_A});
+    EXPECT_EQ(g_scene, 3);
+    EXPECT_EQ(title::scene_exit, 0);
+    EXPECT_EQ(gameflag[CFG_RESTORE_STAGE], -1);
+    title_relese();
+    Init();
+    gameflag[CFG_RESTORE_STAGE] = 5;
+    title::mode = 4;
+    Keys({BTN_A});
+    EXPECT_EQ(g_scene, 0);
+    EXPECT_EQ(title::scene_exit, 0);
+    EXPECT_EQ(gameflag[CFG_RESTORE_STAGE], -1);
+    EXPECT_FALSE(FileExists("save/work.sav"));
+}
+
+// ---- Logo and drawing -----------------------------------------------------------------------
+
+TEST_F(TitleTest, LogoFallsBouncesAndRestsAtScreenRowFive) {
+    WriteLogos();
+    Init();
+    EXPECT_EQ(title::kane[0][title::K_HEIGHT], 300);
+    EXPECT_EQ(title::kane[0][title::K_BUDGET], 6);
+    int first_landing = -1, rest = -1;
+    for (int f = 1; f <= 120; f++) {
+        F();
+        int32_t h = title::kane[0][title::K_HEIGHT];
+        if (f <= 9) { EXPECT_EQ(h, 300) << "hangs still for the first frames"; }
+        if (first_landing < 0 && h <= 139) {
+            first_landing = f;
+            EXPECT_EQ(h, 130);
+        }
+        bool resting = h == 139 && title::kane[0][title::K_SPEED] == title::K_RESTING &&
+                       title::kane[0][title::K_BUDGET] == 0;
+        if (resting && rest < 0) rest = f;
+        if (rest > 0) { EXPECT_TRUE(resting) << "frame " << f; }
+    }
+    EXPECT_GT(first_landing, 20);
+    EXPECT_GE(rest, 70);
+    EXPECT_LE(rest, 80);
+    // Drawn at 144 - 139 = 5: the logo's first row is screen row 5.
+    EXPECT_EQ(ScreenPixel(20, 4), 0);
+    EXPECT_EQ(ScreenPixel(20, 5), 30);
+    EXPECT_EQ(ScreenPixel(20, 100), 30);
+    EXPECT_EQ(ScreenPixel(20, 101), 0);
+    EXPECT_EQ(ScreenPixel(192, 50), 0);
+    // Only record 0 is used; a full table takes no more.
+    for (int i = 0; i < 25; i++) title_kane_set(10, 200);
+    int active = 0;
+    for (auto& k : title::kane) active += k[title::K_ACTIVE];
+    EXPECT_EQ(active, 20);
+}
+
+TEST_F(TitleTest, CharacterSlidesInAndTheCursorFollowsLookAndItem) {
+    WriteBmpFilled("image/title/title_lomira.bmp", 220, 240, 40);
+    WriteBmp("image/title/scl.bmp", 64, 160, [](int, int y) { return 10 + y / 32; });
+    Init();
+    F();
+    EXPECT_EQ(ScreenPixel(0, 199), 0);
+    EXPECT_EQ(ScreenPixel(0, 200), 40); // first frame at (0, 200)
+    for (int f = 0; f < 10; f++) F();
+    EXPECT_EQ(ScreenPixel(99, 0), 0);
+    EXPECT_EQ(ScreenPixel(100, 0), 40); // at rest at (100, 0)
+    EXPECT_EQ(title::a[0], 0);
+    EXPECT_EQ(title::a[1], 0);
+    title_relese();
+    remove("image/title/title_lomira.bmp");
+    Init();
+    gameflag[CFG_LOOK] = 3;
+    title::mode = -1;
+    F();
+    EXPECT_EQ(ScreenPixel(100, 116), 13); // item -1 at y 112, row 3 of the sheet
+    title::mode = 4;
+    F();
+    EXPECT_EQ(ScreenPixel(100, 196), 13);
+    gameflag[CFG_LOOK] = INT_MAX; // no row of the sheet: no cursor, no fault
+    F();
+    EXPECT_EQ(ScreenPixel(100, 196), 0);
+}
+
+TEST_F(TitleTest, RecordsOfTheSelectedStageAreDrawn) {
+    WriteDigitFont("image/sys/fonts2.bmp");
+    Init();
+    gameflag[CFG_STAGE] = 7;
+    gameflag[CFG_BEST_TIME + 7] = 1023456;
+    gameflag[CFG_BEST_JUMPS + 7] = 42;
+    gameflag[CFG_BEST_TIME + 57] = 1105958;
+    gameflag[CFG_BEST_JUMPS + 57] = 305;
+    F();
+    EXPECT_EQ(DigitsAt(262, 148, 2), 7);
+    EXPECT_EQ(DigitsAt(50, 230, 2), 2);
+    EXPECT_EQ(DigitsAt(80, 230, 2), 34);
+    EXPECT_EQ(DigitsAt(110, 230, 2), 56);
+    EXPECT_EQ(DigitsAt(195, 230, 3), 42);
+    gameflag[CFG_HIDDEN_SET] = 1;
+    F();
+    EXPECT_EQ(DigitsAt(50, 230, 2), 10);
+    EXPECT_EQ(DigitsAt(80, 230, 2), 59);
+    EXPECT_EQ(DigitsAt(110, 230, 2), 58);
+    EXPECT_EQ(DigitsAt(195, 230, 3), 305);
+    // A selected stage without record slots shows zeros instead of another stage's records.
+    gameflag[CFG_HIDDEN_SET] = 0;
+    gameflag[CFG_BEST_TIME + 50 + 10] = 1112233;
+    for (int32_t n : {60, 0, -200, INT_MIN, INT_MAX}) {
+        gameflag[CFG_STAGE] = n;
+        F();
+        EXPECT_EQ(DigitsAt(50, 230, 2), 0) << n;
+        EXPECT_EQ(DigitsAt(110, 230, 2), 0) << n;
+        EXPECT_EQ(DigitsAt(195, 230, 3), 0) << n;
+    }
+}
+
+TEST_F(TitleTest, ReplayScopeTextAndOverlay) {
+    WriteBmp("image/sys/fonts2.bmp", 100, 80, [](int, int y) { return 1 + y / 8; });
+    WriteBmpFilled("image/sys/waku.bmp", 640, 480, 50);
+    Init();
+    gameflag[CFG_REPLAY_SCOPE] = 1;
+    F();
+    EXPECT_EQ(ScreenPixel(300, 166), 9); // strip at y 64: 1 + 64 / 8
+    EXPECT_EQ(ScreenPixel(5, 5), 0);     // no overlay while slot 61 is not 0
+    gameflag[CFG_REPLAY_SCOPE] = 0;
+    F();
+    EXPECT_EQ(ScreenPixel(300, 166), 8);
+    gameflag[CFG_REPLAY_SCOPE] = INT_MAX;
+    F(); // far outside the strip sheet: nothing drawn and no fault
+    EXPECT_EQ(ScreenPixel(300, 166), 0);
+    gameflag[CFG_NO_OVERLAY] = 0;
+    F();
+    EXPECT_EQ(ScreenPixel(5, 5), 50); // the overlay covers everything
+    EXPECT_EQ(ScreenPixel(300, 166), 50);
+}
+
+TEST_F(TitleTest, MusicStartsOnEntryAndStopsOnRelease) {
+    Init();
+    EXPECT_EQ(soundPlayingBgm(), 0);
+    title_relese();
+    EXPECT_EQ(soundPlayingBgm(), -1);
+}
