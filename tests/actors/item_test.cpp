@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <cstdint>
 
 #include "actors_fixture.h"
@@ -225,6 +226,9 @@ struct RangeCase {
     int kind;
     bool vertical;
     int lo, hi;
+    friend std::ostream& operator<<(std::ostream& os, const RangeCase& c) {
+        return os << "kind " << c.kind;
+    }
 };
 
 class TravelRangeTest : public ItemTest, public ::testing::WithParamInterface<RangeCase> {};
@@ -456,6 +460,32 @@ TEST_F(ItemTest, ALiftPushingThePlayerIntoAWallIsStoppedByTheWallStop) {
     EXPECT_EQ(item[0][I_X], 85);
     EXPECT_EQ(player[P_X], 86);
     EXPECT_EQ(player[P_ROPE_LOCKED], 1);
+}
+
+TEST_F(ItemTest, AVerticalHookBlockDraggingTheAnchorRunsTheWallStops) {
+    // A hanging player whose body reaches into a wall (column 4) is pushed out and the rope
+    // released when a vertical hook block drags the anchor; a horizontal one runs no stop.
+    for (int row : {10, 11}) SetTile(4, row, 250);
+    player[P_X] = 107;
+    player[P_Y] = 131;
+    idou_r(1);
+    if (player[P_X] != 106) GTEST_SKIP() << "idou_r is not implemented yet";
+
+    struct Case {
+        int kind;
+        int32_t x;
+    };
+    for (const Case& c : {Case{703, 106}, Case{704, 107}}) {
+        memset(item, 0, sizeof item);
+        Put(0, c.kind, 300, 200, 0);
+        player[P_X] = 107;
+        player[P_ANCHOR_ITEM] = 0;
+        player[P_ROPE_LOCKED] = 0;
+        item_disp();
+        EXPECT_EQ(player[P_X], c.x) << c.kind;
+        EXPECT_EQ(player[P_ANCHOR_ITEM], c.kind == 703 ? -1 : 0) << c.kind;
+        EXPECT_EQ(player[P_ROPE_LOCKED], c.kind == 703 ? 1 : 0) << c.kind;
+    }
 }
 
 TEST_F(ItemTest, HookBlocksDragTheAnchorOnlyWhenItHangsOnThem) {

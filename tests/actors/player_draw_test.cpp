@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
 #include <utility>
 #include <vector>
 
@@ -44,6 +45,9 @@ class PlayerDrawTest : public ActorsTest {
 struct PoseCase {
     int32_t state, vspeed, dir, frame;
     int col, row; // sheet cell
+    friend std::ostream& operator<<(std::ostream& os, const PoseCase& c) {
+        return os << "state " << c.state << " vspeed " << c.vspeed << " dir " << c.dir;
+    }
 };
 
 class PoseTest : public PlayerDrawTest, public ::testing::WithParamInterface<PoseCase> {};
@@ -197,6 +201,9 @@ TEST_F(PlayerDrawTest, ScreenPositionFollowsTheCameraRule) {
 struct RopeColumnCase {
     int32_t angle;
     int column;
+    friend std::ostream& operator<<(std::ostream& os, const RopeColumnCase& c) {
+        return os << "angle " << c.angle;
+    }
 };
 
 class RopeColumnTest : public PlayerDrawTest,

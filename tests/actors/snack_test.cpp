@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "actors_fixture.h"
@@ -130,6 +133,9 @@ struct TouchCase {
     int code;
     int dx, dy; // player position relative to the snack
     bool eaten;
+    friend std::ostream& operator<<(std::ostream& os, const TouchCase& c) {
+        return os << "code " << c.code << " at (" << c.dx << ", " << c.dy << ")";
+    }
 };
 
 class SnackTouchTest : public SnackTest, public ::testing::WithParamInterface<TouchCase> {};
@@ -181,6 +187,9 @@ struct CellCase {
     int code;
     int size;
     int colour;
+    friend std::ostream& operator<<(std::ostream& os, const CellCase& c) {
+        return os << "code " << c.code;
+    }
 };
 
 class SnackCellTest : public SnackTest, public ::testing::WithParamInterface<CellCase> {};
