@@ -29,7 +29,7 @@ int32_t link_style() {
 }
 
 // Rope sheet column: 22.5-degree sectors centred on multiples of 22.5 degrees; angles 349 to
-// 359 fall in sector 16, which is sector 0 again.
+// 359 fall in sector 16, which is sector 0 again (so does any angle outside 0 to 359).
 int32_t rope_column(int32_t angle) {
     const int64_t i = ((int64_t)angle * 100 + 1100) / 2250;
     return (i >= 0 && i <= 15) ? (int32_t)i : 0;
@@ -217,7 +217,9 @@ void mapdisp() {
     digits(play_time[0], 2, 110, 230);
     digits(play_time[1], 2, 80, 230);
     digits(play_time[2], 2, 50, 230);
-    // 8. record: the all-stages best time, or the stage's best time (none outside 1 to 50)
+    // 8. record: the all-stages best time, or the stage's best time. A stage number outside
+    // 1 to 50 (a room exit or a work save can hold anything) has no record slot and shows 0,
+    // instead of another stage's record or a word beyond the record.
     const int32_t t = all_stages ? gameflag[CFG_ALL_BEST_TIME] : GetGameFlag(RecordTimeSlot(k, n));
     digits(get2keta(t, 1), 2, 260, 230);
     digits(get2keta(t, 100), 2, 230, 230);
