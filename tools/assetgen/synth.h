@@ -1,0 +1,20 @@
+// Small deterministic synthesis helpers shared by the effects and the tunes.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+constexpr int kRate = 44100;
+
+// xorshift32 with a fixed seed: the only source of variation in the sounds.
+struct Rng {
+    uint32_t s;
+};
+uint32_t rng_next(Rng& r);
+float rng_float(Rng& r); // 0..1
+float rng_noise(Rng& r); // -1..1
+
+float note_freq(float midi);
+// Band-limited-enough oscillators over a phase in turns (0..1).
+float osc_pulse(float phase, float duty);
+float osc_triangle(float phase);
+float osc_saw(float phase);
