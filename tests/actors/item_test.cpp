@@ -507,6 +507,57 @@ TEST_F(ItemTest, HookBlocksDragTheAnchorOnlyWhenItHangsOnThem) {
     }
 }
 
+// The rope's tip probe belongs to the control step; this checks that a solid block reaches
+// it through map1_item_j. Skipped while the control step is still a placeholder.
+TEST_F(ItemTest, ASolidBlockCatchesTheRopeAtTheGridCellUnderTheTip) {
+    struct Case {
+        int kind;
+        bool hooks;
+    };
+    for (const Case& c :
+         {Case{550, true}, Case{500, true}, Case{620, true}, Case{7, false}, Case{650, false}}) {
+        memset(item, 0, sizeof item);
+        memset(map1, 0, sizeof map1);
+        memset(player, 0, sizeof player);
+        memset(play_time, 0, sizeof play_time);
+        for (int col = 0; col < MAP_COLS; col++) SetTile(col, 15, 100); // the floor
+        gameflag[CFG_KEY_UP] = BTN_UP;
+        gameflag[CFG_KEY_DOWN] = BTN_DOWN;
+        gameflag[CFG_KEY_LEFT] = BTN_LEFT;
+        gameflag[CFG_KEY_RIGHT] = BTN_RIGHT;
+        gameflag[CFG_KEY_ROPE] = BTN_A;
+        gameflag[CFG_KEY_JUMP] = BTN_B;
+        gameflag[CFG_KEY_MENU] = BTN_START;
+        replay_time = 1;
+        replay_time_MAX = REPLAY_WORDS - 1;
+        // standing on the floor at (96, 16), rope retracted and pointing up
+        player[P_X] = 96;
+        player[P_Y] = 16;
+        player[P_HP] = 1;
+        player[P_VSPEED] = 10;
+        player[P_ROPE_LEN] = 32;
+        player[P_ROPE_TURN] = 1;
+        player[P_ANCHOR_ITEM] = -1;
+        player[P_SWING_LATCH] = -1;
+        // the tip (x + 16, y + 16 + length) enters the block between heights 80 and 112
+        Put(0, c.kind, 96, 80);
+        HoldButtons({BTN_A});
+        KeyInput();
+        act_keys();
+        if (play_time[0] == 0) GTEST_SKIP() << "act_keys is not implemented yet";
+        EXPECT_EQ(player[P_HANGING], c.hooks ? 1 : 0) << c.kind;
+        if (c.hooks) {
+            // the cell holding the tip at length 49, height 81: column 3, bottom edge 80
+            EXPECT_EQ(player[P_ANCHOR_X], 96) << c.kind;
+            EXPECT_EQ(player[P_ANCHOR_Y], 80) << c.kind;
+            EXPECT_EQ(player[P_ANCHOR_ITEM], -1) << c.kind;
+        } else {
+            EXPECT_EQ(player[P_ROPE_LEN], 52) << c.kind;
+        }
+    }
+    HoldButtons({});
+}
+
 // ---- map1_item_j ------------------------------------------------------------------------
 
 TEST_F(ItemTest, ProbeReadsTheMainLayerWithRowOneAtTheTop) {
