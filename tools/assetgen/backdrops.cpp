@@ -11,7 +11,8 @@ namespace {
 constexpr float kPi = 3.14159265f;
 
 uint32_t hash2(int x, int y, int seed) {
-    uint32_t h = uint32_t(x) * 2654435761u ^ uint32_t(y) * 2246822519u ^ uint32_t(seed) * 3266489917u;
+    uint32_t h =
+        uint32_t(x) * 2654435761u ^ uint32_t(y) * 2246822519u ^ uint32_t(seed) * 3266489917u;
     h ^= h >> 15;
     h *= 2246822519u;
     return h ^ (h >> 13);
@@ -34,8 +35,9 @@ void sky(Canvas& c, int ramp, float a, float b, int y0, int y1) {
 void hills(Canvas& c, float base, float amp, float freq, int seed, uint8_t fill, uint8_t rim) {
     for (int x = 0; x < c.w; x++) {
         float fx = x * freq;
-        float h = base - amp * (0.6f * std::sin(fx + seed) + 0.3f * std::sin(fx * 2.3f + seed * 1.7f) +
-                                0.1f * std::sin(fx * 5.1f + seed * 0.3f));
+        float h =
+            base - amp * (0.6f * std::sin(fx + seed) + 0.3f * std::sin(fx * 2.3f + seed * 1.7f) +
+                          0.1f * std::sin(fx * 5.1f + seed * 0.3f));
         int top = int(h);
         for (int y = top; y < c.h; y++) pset(c, x, y, y == top ? rim : fill);
     }
@@ -71,7 +73,8 @@ void cloud(Canvas& c, float x, float y, float w, int ramp, int shade) {
     }
     fill_ellipse(c, x, y, w * 0.5f, w * 0.12f, col(ramp, shade));
     for (int k = 0; k < 5; k++) {
-        float cx = x + (k - 2) * w * 0.22f - w * 0.04f, r = w * (0.16f - std::fabs(k - 2.0f) * 0.03f);
+        float cx = x + (k - 2) * w * 0.22f - w * 0.04f,
+              r = w * (0.16f - std::fabs(k - 2.0f) * 0.03f);
         fill_ellipse(c, cx, y - r * 0.6f, r, r * 0.6f, col(ramp, shade + 1));
     }
 }
@@ -161,9 +164,12 @@ void backdrop_castle(Canvas& c) {
         for (int x = 0; x < 320; x++) {
             int row = y / 16, bx = (x + (row & 1) * 16) % 32;
             int s = 3;
-            if (y % 16 == 15 || bx == 31) s = 1;
-            else if (y % 16 == 0 || bx == 0) s = 4;
-            else if (hash2(x, y, 6) % 17 == 0) s = 2;
+            if (y % 16 == 15 || bx == 31)
+                s = 1;
+            else if (y % 16 == 0 || bx == 0)
+                s = 4;
+            else if (hash2(x, y, 6) % 17 == 0)
+                s = 2;
             pset(c, x, y, col(R_STONE, s));
         }
     }
@@ -191,7 +197,8 @@ void backdrop_ice(Canvas& c) {
     mountains(c, 200, 90, 11, R_SKY, 10);
     for (int x = 0; x < 320; x++)
         for (int y = 0; y < 240; y++)
-            if (pget(c, x, y) == col(R_SKY, 12) || pget(c, x, y) == col(R_SKY, 13)) pset(c, x, y, col(R_SKY, 14));
+            if (pget(c, x, y) == col(R_SKY, 12) || pget(c, x, y) == col(R_SKY, 13))
+                pset(c, x, y, col(R_SKY, 14));
     hills(c, 215, 8, 0.03f, 2, col(R_SKY, 12), WHITE);
     for (int k = 0; k < 80; k++) {
         uint32_t r = hash2(k, 7, 3);
@@ -204,7 +211,8 @@ void backdrop_dream(Canvas& c) {
     for (int y = 20; y < 120; y++)
         for (int x = 0; x < 320; x++) {
             float wave = 60 + 25 * std::sin(x * 0.03f) + 10 * std::sin(x * 0.07f + 1);
-            if (std::fabs(y - wave) < 10 && dither(x, y, 0.5f - std::fabs(y - wave) / 20)) pset(c, x, y, col(R_TEAL, 10));
+            if (std::fabs(y - wave) < 10 && dither(x, y, 0.5f - std::fabs(y - wave) / 20))
+                pset(c, x, y, col(R_TEAL, 10));
         }
     stars(c, 90, 8, 240);
     for (int k = 0; k < 3; k++) {
@@ -220,14 +228,30 @@ void backdrop_dream(Canvas& c) {
 
 void draw_backdrop(Canvas& c, int n) {
     switch (n) {
-    case 1: backdrop_day(c); break;
-    case 2: backdrop_sunset(c); break;
-    case 3: backdrop_forest(c); break;
-    case 4: backdrop_cave(c); break;
-    case 5: backdrop_night(c); break;
-    case 6: backdrop_castle(c); break;
-    case 7: backdrop_ice(c); break;
-    default: backdrop_dream(c); break;
+    case 1:
+        backdrop_day(c);
+        break;
+    case 2:
+        backdrop_sunset(c);
+        break;
+    case 3:
+        backdrop_forest(c);
+        break;
+    case 4:
+        backdrop_cave(c);
+        break;
+    case 5:
+        backdrop_night(c);
+        break;
+    case 6:
+        backdrop_castle(c);
+        break;
+    case 7:
+        backdrop_ice(c);
+        break;
+    default:
+        backdrop_dream(c);
+        break;
     }
 }
 
@@ -244,7 +268,8 @@ void gen_ending() {
     // Layer 2 (normal set): the player on a hill among the snacks eaten on the way.
     Canvas a = canvas_new(320, 240);
     hills(a, 196, 16, 0.02f, 6, col(R_GREEN, 7), col(R_GREEN, 11));
-    for (int x = 0; x < 320; x += 3) vline(a, x, 196 - 16 + int(std::sin(x * 0.02f + 6) * 0) , 196 - 14, KEY);
+    for (int x = 0; x < 320; x += 3)
+        vline(a, x, 196 - 16 + int(std::sin(x * 0.02f + 6) * 0), 196 - 14, KEY);
     hills(a, 196, 16, 0.02f, 6, col(R_GREEN, 7), col(R_GREEN, 11));
     Canvas cell = canvas_new(32, 32);
     draw_player_pose(cell, 0, 0, 0, 4, 7, false);

@@ -35,7 +35,9 @@ Canvas canvas_new(int w, int h, uint8_t fill) {
     return c;
 }
 
-bool dither(int x, int y, float t) { return (kBayer[y & 3][x & 3] + 0.5f) / 16.0f < t; }
+bool dither(int x, int y, float t) {
+    return (kBayer[y & 3][x & 3] + 0.5f) / 16.0f < t;
+}
 
 void fill_rect(Canvas& c, int x, int y, int w, int h, uint8_t v) {
     for (int j = y; j < y + h; j++)
@@ -90,7 +92,9 @@ void thick_line(Canvas& c, float x0, float y0, float x1, float y1, float r, uint
     }
 }
 
-void fill_circle(Canvas& c, float cx, float cy, float r, uint8_t v) { fill_ellipse(c, cx, cy, r, r, v); }
+void fill_circle(Canvas& c, float cx, float cy, float r, uint8_t v) {
+    fill_ellipse(c, cx, cy, r, r, v);
+}
 
 void fill_ellipse(Canvas& c, float cx, float cy, float rx, float ry, uint8_t v) {
     if (rx <= 0 || ry <= 0) return;
@@ -238,8 +242,12 @@ void output_record(const std::string& rel, bool ok) {
     if (!ok) g_ok = false;
 }
 
-bool output_ok() { return g_ok; }
-const std::vector<std::string>& output_files() { return g_files; }
+bool output_ok() {
+    return g_ok;
+}
+const std::vector<std::string>& output_files() {
+    return g_files;
+}
 
 bool save_bmp(const Canvas& c, const std::string& rel) {
     SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, c.w, c.h, 8, 0, 0, 0, 0);

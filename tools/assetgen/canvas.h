@@ -12,8 +12,12 @@ struct Canvas {
 
 Canvas canvas_new(int w, int h, uint8_t fill = 0);
 
-inline bool inside(const Canvas& c, int x, int y) { return x >= 0 && y >= 0 && x < c.w && y < c.h; }
-inline uint8_t pget(const Canvas& c, int x, int y) { return inside(c, x, y) ? c.px[y * c.w + x] : 0; }
+inline bool inside(const Canvas& c, int x, int y) {
+    return x >= 0 && y >= 0 && x < c.w && y < c.h;
+}
+inline uint8_t pget(const Canvas& c, int x, int y) {
+    return inside(c, x, y) ? c.px[y * c.w + x] : 0;
+}
 inline void pset(Canvas& c, int x, int y, uint8_t v) {
     if (inside(c, x, y)) c.px[y * c.w + x] = v;
 }
@@ -57,10 +61,11 @@ void output_begin(const std::string& root);
 // Writes c as an 8-bit palettised BMP (through SDL) at root/rel; false on failure.
 bool save_bmp(const Canvas& c, const std::string& rel);
 std::string output_path(const std::string& rel); // makes the parent directories
-bool output_ok();                                 // false once any write failed
+bool output_ok();                                // false once any write failed
 const std::vector<std::string>& output_files();
 void output_record(const std::string& rel, bool ok);
 
-// Nearest-neighbour enlargement of a source rectangle by a whole factor, transparent pixels skipped.
+// Nearest-neighbour enlargement of a source rectangle by a whole factor, transparent pixels
+// skipped.
 void blit_scaled(Canvas& dst, const Canvas& src, int sx, int sy, int w, int h, int dx, int dy,
                  int k);

@@ -12,8 +12,6 @@
 
 namespace {
 
-
-
 void list_bmps(const std::string& root, const std::string& rel, std::vector<std::string>* out) {
     DIR* d = opendir((root + "/" + rel).c_str());
     if (!d) return;
@@ -28,8 +26,10 @@ void list_bmps(const std::string& root, const std::string& rel, std::vector<std:
         std::string r = rel.empty() ? n : rel + "/" + n;
         struct stat st;
         if (stat((root + "/" + r).c_str(), &st) != 0) continue;
-        if (S_ISDIR(st.st_mode)) list_bmps(root, r, out);
-        else if (r.size() > 4 && r.compare(r.size() - 4, 4, ".bmp") == 0) out->push_back(r);
+        if (S_ISDIR(st.st_mode))
+            list_bmps(root, r, out);
+        else if (r.size() > 4 && r.compare(r.size() - 4, 4, ".bmp") == 0)
+            out->push_back(r);
     }
 }
 

@@ -76,7 +76,9 @@ const Glyph* find_glyph(char ch) {
     return nullptr;
 }
 
-int glyph_w(const TextStyle& st) { return (st.bold ? 6 : 5) * st.scale; }
+int glyph_w(const TextStyle& st) {
+    return (st.bold ? 6 : 5) * st.scale;
+}
 
 bool glyph_on(const Glyph* g, int gx, int gy, bool bold) {
     if (gy < 0 || gy >= 7) return false;

@@ -25,34 +25,118 @@ struct Tune {
     const char* file;
     const char* title;
     float bpm;
-    int root;          // MIDI note of the tonic, lead octave
-    const int* scale;  // seven steps
+    int root;         // MIDI note of the tonic, lead octave
+    const int* scale; // seven steps
     int bars;
-    int chords[20];    // scale degree of each bar's chord
+    int chords[20]; // scale degree of each bar's chord
     uint32_t seed;
-    float lead_duty;   // pulse width of the lead
+    float lead_duty; // pulse width of the lead
     int drums;
-    bool arp;          // sixteenth-note arpeggio of the chord
-    bool pad;          // sustained chord instead of the arpeggio
-    int bass_style;    // 0 root-fifth, 1 octave bounce, 2 long notes
-    float swing;       // 0 straight
+    bool arp;       // sixteenth-note arpeggio of the chord
+    bool pad;       // sustained chord instead of the arpeggio
+    int bass_style; // 0 root-fifth, 1 octave bounce, 2 long notes
+    float swing;    // 0 straight
 };
 
 const Tune kTunes[7] = {
-    {"sound/bgm/01.ogg", "Title", 132, 72, kMajor, 16,
-     {0, 4, 5, 3, 0, 4, 3, 4, 5, 3, 0, 4, 5, 3, 4, 4}, 101, 0.25f, DR_ROCK, true, false, 1, 0},
-    {"sound/bgm/02.ogg", "Meadow Run", 140, 67, kMajor, 16,
-     {0, 3, 4, 0, 5, 3, 1, 4, 0, 3, 4, 5, 3, 4, 0, 4}, 202, 0.5f, DR_ROCK, true, false, 0, 0.12f},
-    {"sound/bgm/03.ogg", "Ruins Swing", 126, 74, kDorian, 16,
-     {0, 6, 5, 6, 0, 6, 3, 4, 5, 6, 0, 3, 5, 6, 4, 4}, 303, 0.25f, DR_DRIVE, true, false, 1, 0},
-    {"sound/bgm/04.ogg", "Deep Cave", 100, 69, kMinor, 12,
-     {0, 5, 3, 4, 0, 5, 6, 4, 5, 3, 6, 4}, 404, 0.125f, DR_LIGHT, false, true, 2, 0},
-    {"sound/bgm/05.ogg", "Sky Tower", 152, 76, kMinor, 20,
-     {0, 0, 5, 6, 0, 0, 3, 4, 5, 3, 0, 4, 5, 3, 6, 4, 0, 5, 6, 4}, 505, 0.25f, DR_DRIVE, true, false, 1, 0},
-    {"sound/bgm/06.ogg", "Last Climb", 138, 72, kHarmonic, 16,
-     {0, 5, 2, 4, 0, 5, 3, 4, 5, 3, 0, 4, 5, 6, 4, 4}, 606, 0.5f, DR_MARCH, true, false, 1, 0},
-    {"sound/bgm/07.ogg", "Crystal Dream", 96, 66, kLydian, 12,
-     {0, 1, 0, 1, 5, 4, 0, 1, 3, 1, 4, 4}, 707, 0.125f, DR_LIGHT, false, true, 2, 0},
+    {"sound/bgm/01.ogg",
+     "Title",
+     132,
+     72,
+     kMajor,
+     16,
+     {0, 4, 5, 3, 0, 4, 3, 4, 5, 3, 0, 4, 5, 3, 4, 4},
+     101,
+     0.25f,
+     DR_ROCK,
+     true,
+     false,
+     1,
+     0},
+    {"sound/bgm/02.ogg",
+     "Meadow Run",
+     140,
+     67,
+     kMajor,
+     16,
+     {0, 3, 4, 0, 5, 3, 1, 4, 0, 3, 4, 5, 3, 4, 0, 4},
+     202,
+     0.5f,
+     DR_ROCK,
+     true,
+     false,
+     0,
+     0.12f},
+    {"sound/bgm/03.ogg",
+     "Ruins Swing",
+     126,
+     74,
+     kDorian,
+     16,
+     {0, 6, 5, 6, 0, 6, 3, 4, 5, 6, 0, 3, 5, 6, 4, 4},
+     303,
+     0.25f,
+     DR_DRIVE,
+     true,
+     false,
+     1,
+     0},
+    {"sound/bgm/04.ogg",
+     "Deep Cave",
+     100,
+     69,
+     kMinor,
+     12,
+     {0, 5, 3, 4, 0, 5, 6, 4, 5, 3, 6, 4},
+     404,
+     0.125f,
+     DR_LIGHT,
+     false,
+     true,
+     2,
+     0},
+    {"sound/bgm/05.ogg",
+     "Sky Tower",
+     152,
+     76,
+     kMinor,
+     20,
+     {0, 0, 5, 6, 0, 0, 3, 4, 5, 3, 0, 4, 5, 3, 6, 4, 0, 5, 6, 4},
+     505,
+     0.25f,
+     DR_DRIVE,
+     true,
+     false,
+     1,
+     0},
+    {"sound/bgm/06.ogg",
+     "Last Climb",
+     138,
+     72,
+     kHarmonic,
+     16,
+     {0, 5, 2, 4, 0, 5, 3, 4, 5, 3, 0, 4, 5, 6, 4, 4},
+     606,
+     0.5f,
+     DR_MARCH,
+     true,
+     false,
+     1,
+     0},
+    {"sound/bgm/07.ogg",
+     "Crystal Dream",
+     96,
+     66,
+     kLydian,
+     12,
+     {0, 1, 0, 1, 5, 4, 0, 1, 3, 1, 4, 4},
+     707,
+     0.125f,
+     DR_LIGHT,
+     false,
+     true,
+     2,
+     0},
 };
 
 struct Song {
@@ -70,9 +154,12 @@ template <typename F> void add_voice(Song& s, double at, float seconds, F&& f) {
 
 float adsr(float t, float len, float a, float d, float sus, float r) {
     float e;
-    if (t < a) e = t / a;
-    else if (t < a + d) e = 1 - (1 - sus) * (t - a) / d;
-    else e = sus;
+    if (t < a)
+        e = t / a;
+    else if (t < a + d)
+        e = 1 - (1 - sus) * (t - a) / d;
+    else
+        e = sus;
     if (t > len) e *= std::max(0.0f, 1 - (t - len) / r);
     return e;
 }
@@ -89,7 +176,9 @@ void lead_note(Song& s, const Tune& t, double at, float len, int midi, float vol
     float lp = 0;
     add_voice(s, at, len + 0.12f, [&](float x) {
         // Delayed vibrato, a soft attack, a gentle low-pass.
-        float vib = x > 0.15f ? std::sin(6.2831853f * 5.5f * x) * 0.004f * std::min(1.0f, (x - 0.15f) * 4) : 0.0f;
+        float vib = x > 0.15f
+                        ? std::sin(6.2831853f * 5.5f * x) * 0.004f * std::min(1.0f, (x - 0.15f) * 4)
+                        : 0.0f;
         ph += f * (1 + vib) / kRate;
         float v = osc_pulse(ph, t.lead_duty) * 0.6f + osc_triangle(ph) * 0.4f;
         lp += (v - lp) * 0.35f;
@@ -102,7 +191,8 @@ void bass_note(Song& s, double at, float len, int midi, float vol) {
     float ph = 0;
     add_voice(s, at, len + 0.03f, [&](float x) {
         ph += f / kRate;
-        return (osc_triangle(ph) * 0.8f + osc_pulse(ph, 0.5f) * 0.12f) * adsr(x, len, 0.004f, 0.05f, 0.85f, 0.025f) * vol;
+        return (osc_triangle(ph) * 0.8f + osc_pulse(ph, 0.5f) * 0.12f) *
+               adsr(x, len, 0.004f, 0.05f, 0.85f, 0.025f) * vol;
     });
 }
 
@@ -122,7 +212,8 @@ void pad_chord(Song& s, double at, float len, const int* midi, int n, float vol)
         add_voice(s, at, len + 0.4f, [&](float x) {
             ph += f / kRate;
             ph2 += f * 1.004f / kRate;
-            return (osc_triangle(ph) + osc_triangle(ph2)) * 0.5f * adsr(x, len, 0.35f, 0.3f, 0.8f, 0.4f) * vol;
+            return (osc_triangle(ph) + osc_triangle(ph2)) * 0.5f *
+                   adsr(x, len, 0.35f, 0.3f, 0.8f, 0.4f) * vol;
         });
     }
 }
@@ -139,7 +230,9 @@ void snare(Song& s, double at, float vol, Rng& r) {
     float ph = 0;
     add_voice(s, at, 0.14f, [&](float x) {
         ph += 190.0f / kRate;
-        return (rng_noise(r) * 0.8f * std::exp(-x * 22) + std::sin(6.2831853f * ph) * 0.4f * std::exp(-x * 30)) * vol;
+        return (rng_noise(r) * 0.8f * std::exp(-x * 22) +
+                std::sin(6.2831853f * ph) * 0.4f * std::exp(-x * 30)) *
+               vol;
     });
 }
 
@@ -172,8 +265,8 @@ struct Note {
 };
 
 // One bar of melody over a chord: chord tones on the beats, steps between.
-void compose_bar(int chord, Rng& r, int bar_in_phrase, int* degree, bool slow,
-                 bool cadence, std::vector<Note>* out) {
+void compose_bar(int chord, Rng& r, int bar_in_phrase, int* degree, bool slow, bool cadence,
+                 std::vector<Note>* out) {
     int pick = int(rng_next(r) % 8);
     if (slow) pick = (pick % 2) ? 2 : 7;
     if (cadence) pick = 7;
@@ -241,7 +334,8 @@ std::vector<float> render(const Tune& t) {
     // Harmony and bass.
     for (int bar = 0; bar < t.bars; bar++) {
         int ch = t.chords[bar];
-        int triad[3] = {scale_note(t, ch, -1), scale_note(t, ch + 2, -1), scale_note(t, ch + 4, -1)};
+        int triad[3] = {scale_note(t, ch, -1), scale_note(t, ch + 2, -1),
+                        scale_note(t, ch + 4, -1)};
         double bar_at = bar * 16.0 * s.step;
         if (t.pad) pad_chord(s, bar_at, 16 * s.step / kRate, triad, 3, 0.06f);
         if (t.arp) {
@@ -295,7 +389,8 @@ std::vector<float> render(const Tune& t) {
                 if (k == 8 && bar % 2) snare(s, at, 0.1f, dr);
                 if (k % 4 == 2) hat(s, at, 0.06f, dr, 40);
                 break;
-            default: break;
+            default:
+                break;
             }
         }
     }

@@ -1,4 +1,5 @@
-// Builds the shared palette: a neutral ramp and fifteen hue ramps with warm lights and cool shadows.
+// Builds the shared palette: a neutral ramp and fifteen hue ramps with warm lights and cool
+// shadows.
 #include "palette.h"
 
 #include <cmath>
@@ -8,10 +9,10 @@ Rgb g_palette[256];
 namespace {
 
 struct RampDef {
-    float hue;  // degrees
-    float sat;  // peak saturation 0..1
-    float lo;   // lightness of shade 0
-    float hi;   // lightness of shade 15
+    float hue; // degrees
+    float sat; // peak saturation 0..1
+    float lo;  // lightness of shade 0
+    float hi;  // lightness of shade 15
 };
 
 // Hue, saturation and lightness span of each ramp, in the order of enum Ramp.
@@ -54,7 +55,9 @@ Rgb hsl(float h, float s, float l) {
             to8(hue_to_rgb(p, q, h - 1.0f / 3))};
 }
 
-bool same(const Rgb& a, const Rgb& b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+bool same(const Rgb& a, const Rgb& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b;
+}
 
 } // namespace
 

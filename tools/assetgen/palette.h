@@ -36,7 +36,9 @@ constexpr uint8_t WHITE = 15;
 constexpr int RAMP_SHADES = 16;
 
 // Neutral grey, s = 0 (outline) .. 14 (white).
-constexpr uint8_t grey(int s) { return uint8_t(1 + (s < 0 ? 0 : s > 14 ? 14 : s)); }
+constexpr uint8_t grey(int s) {
+    return uint8_t(1 + (s < 0 ? 0 : s > 14 ? 14 : s));
+}
 // Shade s (0 darkest .. 15 lightest) of a hue ramp.
 constexpr uint8_t col(int ramp, int s) {
     return uint8_t(16 + ramp * RAMP_SHADES + (s < 0 ? 0 : s > 15 ? 15 : s));
@@ -46,5 +48,5 @@ constexpr uint8_t col(int ramp, int s) {
 uint8_t shade_shift(uint8_t c, int d);
 
 // Minimap dots read from image/color.bmp: snacks at (127, 127), the player at (127, 191).
-constexpr uint8_t MINIMAP_SNACK = col(R_GOLD, 14);
+constexpr uint8_t MINIMAP_SNACK = col(R_RED, 11);
 constexpr uint8_t MINIMAP_PLAYER = col(R_CYAN, 13);

@@ -55,8 +55,10 @@ void earth_fill(Canvas& c, int ox, int oy, int x0, int y0, int w, int h, int ram
         for (int x = x0; x < x0 + w; x++) {
             uint32_t r = hash3(x, y, seed) & 255;
             int s = 6;
-            if (r < 18) s = 4;
-            else if (r < 34) s = 8;
+            if (r < 18)
+                s = 4;
+            else if (r < 34)
+                s = 8;
             if (dither(x, y, 0.15f)) s -= 1;
             pset(c, ox + x, oy + y, col(ramp, s));
         }
@@ -64,7 +66,8 @@ void earth_fill(Canvas& c, int ox, int oy, int x0, int y0, int w, int h, int ram
     // A few pebbles, lit from the top left.
     for (int k = 0; k < 3; k++) {
         uint32_t r = hash3(k, seed, 7);
-        int px = x0 + 3 + int(r % uint32_t(w > 8 ? w - 6 : 2)), py = y0 + 3 + int((r >> 8) % uint32_t(h > 8 ? h - 6 : 2));
+        int px = x0 + 3 + int(r % uint32_t(w > 8 ? w - 6 : 2)),
+            py = y0 + 3 + int((r >> 8) % uint32_t(h > 8 ? h - 6 : 2));
         pset(c, ox + px, oy + py, col(ramp, 10));
         pset(c, ox + px + 1, oy + py, col(ramp, 8));
         pset(c, ox + px, oy + py + 1, col(ramp, 4));
@@ -118,8 +121,10 @@ void grass_top(Canvas& c, int ox, int oy, int ramp, int flags) {
 void ground_tile(Canvas& c, int ox, int oy, const Theme& t, int flags, int seed) {
     earth_fill(c, ox, oy, 0, 0, 32, 32, t.earth, seed);
     edge_rims(c, ox, oy, flags & ~E_TOP, t.earth);
-    if (flags & E_GRASS) grass_top(c, ox, oy, t.grass, flags);
-    else if (flags & E_TOP) edge_rims(c, ox, oy, E_TOP, t.earth);
+    if (flags & E_GRASS)
+        grass_top(c, ox, oy, t.grass, flags);
+    else if (flags & E_TOP)
+        edge_rims(c, ox, oy, E_TOP, t.earth);
     hook_ring(c, ox, oy, 16, 18);
 }
 
@@ -133,10 +138,14 @@ void brick_tile(Canvas& c, int ox, int oy, int ramp, int flags, int base) {
                     int px = bx + x, py = by + y;
                     if (px < 0 || px > 31) continue;
                     int s = base;
-                    if (y == 7 || x == 15) s = base - 4;             // mortar
-                    else if (y == 0 || x == 0) s = base + 2;         // lit edge
-                    else if (y == 6 || x == 14) s = base - 1;        // shaded edge
-                    else if (hash3(px, py, ramp) % 11 == 0) s = base - 1;
+                    if (y == 7 || x == 15)
+                        s = base - 4; // mortar
+                    else if (y == 0 || x == 0)
+                        s = base + 2; // lit edge
+                    else if (y == 6 || x == 14)
+                        s = base - 1; // shaded edge
+                    else if (hash3(px, py, ramp) % 11 == 0)
+                        s = base - 1;
                     pset(c, ox + px, oy + py, col(ramp, s));
                 }
             }
@@ -213,10 +222,12 @@ void metal_tile(Canvas& c, int ox, int oy, int ramp, int base, int style) {
     bevel_box(c, ox, oy, 32, 32, ramp, base);
     if (style == 1) { // horizontal girder
         fill_rect(c, ox, oy + 10, 32, 12, col(ramp, base - 2));
-        for (int k = 0; k < 4; k++) line(c, ox + 8 * k, oy + 21, ox + 8 * k + 8, oy + 10, col(ramp, base + 1));
+        for (int k = 0; k < 4; k++)
+            line(c, ox + 8 * k, oy + 21, ox + 8 * k + 8, oy + 10, col(ramp, base + 1));
     } else if (style == 2) { // vertical girder
         fill_rect(c, ox + 10, oy, 12, 32, col(ramp, base - 2));
-        for (int k = 0; k < 4; k++) line(c, ox + 10, oy + 8 * k, ox + 21, oy + 8 * k + 8, col(ramp, base + 1));
+        for (int k = 0; k < 4; k++)
+            line(c, ox + 10, oy + 8 * k, ox + 21, oy + 8 * k + 8, col(ramp, base + 1));
     } else if (style == 3) { // grate
         for (int k = 4; k < 30; k += 4) {
             hline(c, ox + 3, ox + 28, oy + k, col(ramp, base - 3));
@@ -265,7 +276,9 @@ void flowers(Canvas& c, int ox, int oy, int stem, int petal) {
 void tall_grass(Canvas& c, int ox, int oy, int ramp) {
     for (int k = 0; k < 9; k++) {
         int x = 2 + k * 3 + int(hash3(k, 2, ramp) % 2), h = 10 + int(hash3(k, 4, ramp) % 12);
-        for (int y = 0; y < h; y++) pset(c, ox + x + (y > h - 4 ? (k % 2 ? 1 : -1) : 0), oy + 31 - y, col(ramp, 3 + y * 4 / h));
+        for (int y = 0; y < h; y++)
+            pset(c, ox + x + (y > h - 4 ? (k % 2 ? 1 : -1) : 0), oy + 31 - y,
+                 col(ramp, 3 + y * 4 / h));
     }
 }
 
@@ -397,14 +410,17 @@ void bg_wall(Canvas& c, int ox, int oy, int ramp, int kind) {
             int s = 2;
             if (kind == 1) {
                 int row = y / 8, bx = (x + (row & 1) * 8) % 16;
-                if (y % 8 == 7 || bx == 15) s = 1;
-                else if (y % 8 == 0) s = 3;
+                if (y % 8 == 7 || bx == 15)
+                    s = 1;
+                else if (y % 8 == 0)
+                    s = 3;
             } else if (kind == 2) {
                 if (x == 0 || y == 0) s = 3;
                 if (x == 31 || y == 31) s = 1;
             } else if (kind == 3) {
                 if (((x + y) % 8 == 0) || ((x - y + 32) % 8 == 0)) s = 3;
-            } else if (hash3(x, y, ramp) % 9 == 0) s = 3;
+            } else if (hash3(x, y, ramp) % 9 == 0)
+                s = 3;
             pset(c, ox + x, oy + y, col(ramp, s));
         }
     }
@@ -413,20 +429,18 @@ void bg_wall(Canvas& c, int ox, int oy, int ramp, int kind) {
 void banner(Canvas& c, int ox, int oy, int ramp) {
     hline(c, ox + 4, ox + 27, oy + 2, col(R_WOOD, 6));
     fill_rect(c, ox + 7, oy + 3, 18, 22, col(ramp, 5));
-    for (int k = 0; k < 6; k++) {
-        hline(c, ox + 7 + k, ox + 24 - k, oy + 25 + k / 2, KEY);
-    }
+    for (int k = 0; k < 6; k++) { hline(c, ox + 7 + k, ox + 24 - k, oy + 25 + k / 2, KEY); }
     fill_rect(c, ox + 7, oy + 25, 18, 4, col(ramp, 5));
-    for (int k = 0; k < 9; k++) {
-        pset(c, ox + 16 - k, oy + 28 + (k > 4 ? 0 : 0), KEY);
-    }
+    for (int k = 0; k < 9; k++) { pset(c, ox + 16 - k, oy + 28 + (k > 4 ? 0 : 0), KEY); }
     fill_rect(c, ox + 12, oy + 8, 8, 8, col(R_GOLD, 8));
     fill_rect(c, ox + 14, oy + 10, 4, 4, col(ramp, 5));
 }
 
 void crystal_bg(Canvas& c, int ox, int oy, int ramp) {
-    float p1[8] = {ox + 10.f, oy + 32.f, ox + 8.f, oy + 18.f, ox + 12.f, oy + 10.f, ox + 15.f, oy + 32.f};
-    float p2[8] = {ox + 16.f, oy + 32.f, ox + 17.f, oy + 12.f, ox + 21.f, oy + 4.f, ox + 25.f, oy + 32.f};
+    float p1[8] = {ox + 10.f, oy + 32.f, ox + 8.f,  oy + 18.f,
+                   ox + 12.f, oy + 10.f, ox + 15.f, oy + 32.f};
+    float p2[8] = {ox + 16.f, oy + 32.f, ox + 17.f, oy + 12.f,
+                   ox + 21.f, oy + 4.f,  ox + 25.f, oy + 32.f};
     fill_poly(c, p1, 4, col(ramp, 6));
     fill_poly(c, p2, 4, col(ramp, 7));
     line(c, ox + 21, oy + 6, ox + 19, oy + 28, col(ramp, 10));
@@ -494,7 +508,8 @@ void waving_grass(Canvas& c, int ox, int oy, int f, int ramp) {
         float bend = std::sin(f * kPi / 2 + k * 0.7f) * 3;
         for (int y = 0; y < h; y++) {
             float t = float(y) / h;
-            pset(c, ox + x + int(std::lround(bend * t * t)), oy + 31 - y, col(ramp, 5 + int(t * 5)));
+            pset(c, ox + x + int(std::lround(bend * t * t)), oy + 31 - y,
+                 col(ramp, 5 + int(t * 5)));
         }
     }
 }
@@ -504,7 +519,8 @@ void flag(Canvas& c, int ox, int oy, int f, int ramp) {
     pset(c, ox + 6, oy + 1, col(R_GOLD, 12));
     for (int x = 0; x < 18; x++) {
         int dy = int(std::lround(std::sin((x - f * 4) * 0.45f) * 1.6f * x / 18.0f));
-        for (int y = 0; y < 10; y++) pset(c, ox + 7 + x, oy + 3 + y + dy, col(ramp, y < 2 ? 10 : 8));
+        for (int y = 0; y < 10; y++)
+            pset(c, ox + 7 + x, oy + 3 + y + dy, col(ramp, y < 2 ? 10 : 8));
     }
 }
 
@@ -534,8 +550,8 @@ void gear_bg(Canvas& c, int ox, int oy, int f) {
     fill_circle(c, ox + 16, oy + 16, 9, col(R_STONE, 4));
     for (int k = 0; k < 8; k++) {
         float a = (k * 45 + f * 11.25f) * kPi / 180;
-        thick_line(c, ox + 16 + std::cos(a) * 9, oy + 16 + std::sin(a) * 9, ox + 16 + std::cos(a) * 12,
-                   oy + 16 + std::sin(a) * 12, 1.6f, col(R_STONE, 4));
+        thick_line(c, ox + 16 + std::cos(a) * 9, oy + 16 + std::sin(a) * 9,
+                   ox + 16 + std::cos(a) * 12, oy + 16 + std::sin(a) * 12, 1.6f, col(R_STONE, 4));
     }
     fill_circle(c, ox + 16, oy + 16, 3, col(R_STONE, 2));
 }
@@ -582,7 +598,8 @@ void fountain(Canvas& c, int ox, int oy, int f, int ramp) {
     for (int k = -2; k <= 2; k++) {
         for (int t = 0; t < 12; t++) {
             float tt = t / 12.0f;
-            int x = 16 + int(k * 5 * tt), y = 25 - int(20 * tt * (1 - tt) * 2.2f + ((f + t) % 4 == 0 ? 1 : 0));
+            int x = 16 + int(k * 5 * tt),
+                y = 25 - int(20 * tt * (1 - tt) * 2.2f + ((f + t) % 4 == 0 ? 1 : 0));
             pset(c, ox + x, oy + y, col(ramp, (t + f) % 4 == 0 ? 15 : 11));
         }
     }
@@ -618,25 +635,63 @@ void mist(Canvas& c, int ox, int oy, int f) {
 
 void draw_animated(Canvas& c, int ox, int oy, int index, int f, const Theme& t) {
     switch (index) {
-    case 0: torch(c, ox, oy, f, t.flame); break;
-    case 1: water_surface(c, ox, oy, f, t.water); break;
-    case 2: water_body(c, ox, oy, f, t.water); break;
-    case 3: waving_grass(c, ox, oy, f, t.grass); break;
-    case 4: flag(c, ox, oy, f, t.accent); break;
-    case 5: waterfall(c, ox, oy, f, t.water); break;
-    case 6: fireflies(c, ox, oy, f, t.plant); break;
-    case 7: gear_bg(c, ox, oy, f); break;
-    case 8: twinkle(c, ox, oy, f, R_GOLD); break;
-    case 9: crystal_glow(c, ox, oy, f, t.glass); break;
-    case 10: candle(c, ox, oy, f); break;
-    case 11: falling_leaves(c, ox, oy, f, t.plant); break;
-    case 12: fountain(c, ox, oy, f, t.water); break;
-    case 13: lamp_blink(c, ox, oy, f, t.accent); break;
-    case 14: sparkle_anim(c, ox, oy, f, t.glass); break;
-    case 15: mist(c, ox, oy, f); break;
-    case 16: lantern_post(c, ox, oy, true, f); break;
-    case 17: twinkle(c, ox, oy, f, t.glass); break;
-    default: updraft(c, ox, oy, f, R_SKY); break; // 718, 719
+    case 0:
+        torch(c, ox, oy, f, t.flame);
+        break;
+    case 1:
+        water_surface(c, ox, oy, f, t.water);
+        break;
+    case 2:
+        water_body(c, ox, oy, f, t.water);
+        break;
+    case 3:
+        waving_grass(c, ox, oy, f, t.grass);
+        break;
+    case 4:
+        flag(c, ox, oy, f, t.accent);
+        break;
+    case 5:
+        waterfall(c, ox, oy, f, t.water);
+        break;
+    case 6:
+        fireflies(c, ox, oy, f, t.plant);
+        break;
+    case 7:
+        gear_bg(c, ox, oy, f);
+        break;
+    case 8:
+        twinkle(c, ox, oy, f, R_GOLD);
+        break;
+    case 9:
+        crystal_glow(c, ox, oy, f, t.glass);
+        break;
+    case 10:
+        candle(c, ox, oy, f);
+        break;
+    case 11:
+        falling_leaves(c, ox, oy, f, t.plant);
+        break;
+    case 12:
+        fountain(c, ox, oy, f, t.water);
+        break;
+    case 13:
+        lamp_blink(c, ox, oy, f, t.accent);
+        break;
+    case 14:
+        sparkle_anim(c, ox, oy, f, t.glass);
+        break;
+    case 15:
+        mist(c, ox, oy, f);
+        break;
+    case 16:
+        lantern_post(c, ox, oy, true, f);
+        break;
+    case 17:
+        twinkle(c, ox, oy, f, t.glass);
+        break;
+    default:
+        updraft(c, ox, oy, f, R_SKY);
+        break; // 718, 719
     }
 }
 
@@ -644,25 +699,63 @@ void draw_scenery(Canvas& c, int ox, int oy, int v, const Theme& t) {
     int row = v / 100, colm = v % 100;
     if (row == 0) {
         switch (colm) {
-        case 1: bush(c, ox, oy, t.grass); break;
-        case 2: flowers(c, ox, oy, t.grass, t.accent); break;
-        case 3: tall_grass(c, ox, oy, t.grass); break;
-        case 4: window_tile(c, ox, oy, t.stone); break;
-        case 5: pillar(c, ox, oy, t.stone, 0); break;
-        case 6: pillar(c, ox, oy, t.stone, 1); break;
-        case 7: pillar(c, ox, oy, t.stone, 2); break;
-        case 8: chain_bg(c, ox, oy); break;
-        case 9: sign(c, ox, oy, t.accent, 0); break;
-        case 10: sign(c, ox, oy, t.accent, 1); break;
-        case 11: sign(c, ox, oy, t.accent, 2); break;
-        case 12: fence(c, ox, oy); break;
-        case 13: lantern_post(c, ox, oy, false, 0); break;
-        case 14: mushroom(c, ox, oy, t.accent); break;
-        case 15: rock(c, ox, oy, t.stone); break;
-        case 16: vines(c, ox, oy, t.grass); break;
-        case 17: trunk(c, ox, oy); break;
-        case 18: canopy(c, ox, oy, t.grass); break;
-        default: cloud_bg(c, ox, oy); break;
+        case 1:
+            bush(c, ox, oy, t.grass);
+            break;
+        case 2:
+            flowers(c, ox, oy, t.grass, t.accent);
+            break;
+        case 3:
+            tall_grass(c, ox, oy, t.grass);
+            break;
+        case 4:
+            window_tile(c, ox, oy, t.stone);
+            break;
+        case 5:
+            pillar(c, ox, oy, t.stone, 0);
+            break;
+        case 6:
+            pillar(c, ox, oy, t.stone, 1);
+            break;
+        case 7:
+            pillar(c, ox, oy, t.stone, 2);
+            break;
+        case 8:
+            chain_bg(c, ox, oy);
+            break;
+        case 9:
+            sign(c, ox, oy, t.accent, 0);
+            break;
+        case 10:
+            sign(c, ox, oy, t.accent, 1);
+            break;
+        case 11:
+            sign(c, ox, oy, t.accent, 2);
+            break;
+        case 12:
+            fence(c, ox, oy);
+            break;
+        case 13:
+            lantern_post(c, ox, oy, false, 0);
+            break;
+        case 14:
+            mushroom(c, ox, oy, t.accent);
+            break;
+        case 15:
+            rock(c, ox, oy, t.stone);
+            break;
+        case 16:
+            vines(c, ox, oy, t.grass);
+            break;
+        case 17:
+            trunk(c, ox, oy);
+            break;
+        case 18:
+            canopy(c, ox, oy, t.grass);
+            break;
+        default:
+            cloud_bg(c, ox, oy);
+            break;
         }
         return;
     }
@@ -670,16 +763,39 @@ void draw_scenery(Canvas& c, int ox, int oy, int v, const Theme& t) {
     int ramps[4] = {t.stone, t.earth, t.brick, t.glass};
     int ramp = ramps[(row - 3) % 4];
     switch (colm % 10) {
-    case 0: bg_wall(c, ox, oy, ramp, 0); break;
-    case 1: bg_wall(c, ox, oy, ramp, 1); break;
-    case 2: bg_wall(c, ox, oy, ramp, 2); break;
-    case 3: bg_wall(c, ox, oy, ramp, 3); break;
-    case 4: bg_wall(c, ox, oy, ramp, 1); window_tile(c, ox, oy, ramp); break;
-    case 5: banner(c, ox, oy, t.accent + (colm >= 10 ? 0 : 0)); break;
-    case 6: crystal_bg(c, ox, oy, ramp); break;
-    case 7: bones(c, ox, oy); break;
-    case 8: bg_wall(c, ox, oy, ramp, 2); lantern_post(c, ox, oy, false, 0); break;
-    default: bg_wall(c, ox, oy, ramp, 0); chain_bg(c, ox, oy); break;
+    case 0:
+        bg_wall(c, ox, oy, ramp, 0);
+        break;
+    case 1:
+        bg_wall(c, ox, oy, ramp, 1);
+        break;
+    case 2:
+        bg_wall(c, ox, oy, ramp, 2);
+        break;
+    case 3:
+        bg_wall(c, ox, oy, ramp, 3);
+        break;
+    case 4:
+        bg_wall(c, ox, oy, ramp, 1);
+        window_tile(c, ox, oy, ramp);
+        break;
+    case 5:
+        banner(c, ox, oy, t.accent + (colm >= 10 ? 0 : 0));
+        break;
+    case 6:
+        crystal_bg(c, ox, oy, ramp);
+        break;
+    case 7:
+        bones(c, ox, oy);
+        break;
+    case 8:
+        bg_wall(c, ox, oy, ramp, 2);
+        lantern_post(c, ox, oy, false, 0);
+        break;
+    default:
+        bg_wall(c, ox, oy, ramp, 0);
+        chain_bg(c, ox, oy);
+        break;
     }
     if (colm >= 10) {
         // The second half of each row: the same props over plain air, for open areas.
@@ -693,25 +809,63 @@ void draw_scenery(Canvas& c, int ox, int oy, int v, const Theme& t) {
 
 void solid_a(Canvas& c, int ox, int oy, int k, const Theme& t) {
     switch (k) {
-    case 0: ground_tile(c, ox, oy, t, E_GRASS, 1); break;
-    case 1: ground_tile(c, ox, oy, t, 0, 2); break;
-    case 2: ground_tile(c, ox, oy, t, E_GRASS | E_LEFT, 3); break;
-    case 3: ground_tile(c, ox, oy, t, E_GRASS | E_RIGHT, 4); break;
-    case 4: ground_tile(c, ox, oy, t, E_BOTTOM, 5); break;
-    case 5: ground_tile(c, ox, oy, t, E_GRASS | E_LEFT | E_RIGHT | E_BOTTOM, 6); break;
-    case 6: brick_tile(c, ox, oy, t.brick, 0, 8); break;
-    case 7: brick_tile(c, ox, oy, t.brick, E_TOP, 8); break;
-    case 8: stone_tile(c, ox, oy, t.stone, 8, 0); break;
-    case 9: stone_tile(c, ox, oy, t.stone, 8, 1); break;
-    case 10: brick_tile(c, ox, oy, R_WOOD, E_TOP | E_BOTTOM, 8); break;
-    case 11: ground_tile(c, ox, oy, t, E_LEFT, 7); break;
-    case 12: ground_tile(c, ox, oy, t, E_RIGHT, 8); break;
-    case 13: ground_tile(c, ox, oy, t, E_LEFT | E_BOTTOM, 9); break;
-    case 14: ground_tile(c, ox, oy, t, E_RIGHT | E_BOTTOM, 10); break;
-    case 15: brick_tile(c, ox, oy, t.brick, 0, 6); break;
-    case 16: stone_tile(c, ox, oy, t.stone, 8, 3); break;
-    case 17: stone_tile(c, ox, oy, t.stone, 6, 0); break;
-    default: stone_tile(c, ox, oy, t.stone, 8, 2); break;
+    case 0:
+        ground_tile(c, ox, oy, t, E_GRASS, 1);
+        break;
+    case 1:
+        ground_tile(c, ox, oy, t, 0, 2);
+        break;
+    case 2:
+        ground_tile(c, ox, oy, t, E_GRASS | E_LEFT, 3);
+        break;
+    case 3:
+        ground_tile(c, ox, oy, t, E_GRASS | E_RIGHT, 4);
+        break;
+    case 4:
+        ground_tile(c, ox, oy, t, E_BOTTOM, 5);
+        break;
+    case 5:
+        ground_tile(c, ox, oy, t, E_GRASS | E_LEFT | E_RIGHT | E_BOTTOM, 6);
+        break;
+    case 6:
+        brick_tile(c, ox, oy, t.brick, 0, 8);
+        break;
+    case 7:
+        brick_tile(c, ox, oy, t.brick, E_TOP, 8);
+        break;
+    case 8:
+        stone_tile(c, ox, oy, t.stone, 8, 0);
+        break;
+    case 9:
+        stone_tile(c, ox, oy, t.stone, 8, 1);
+        break;
+    case 10:
+        brick_tile(c, ox, oy, R_WOOD, E_TOP | E_BOTTOM, 8);
+        break;
+    case 11:
+        ground_tile(c, ox, oy, t, E_LEFT, 7);
+        break;
+    case 12:
+        ground_tile(c, ox, oy, t, E_RIGHT, 8);
+        break;
+    case 13:
+        ground_tile(c, ox, oy, t, E_LEFT | E_BOTTOM, 9);
+        break;
+    case 14:
+        ground_tile(c, ox, oy, t, E_RIGHT | E_BOTTOM, 10);
+        break;
+    case 15:
+        brick_tile(c, ox, oy, t.brick, 0, 6);
+        break;
+    case 16:
+        stone_tile(c, ox, oy, t.stone, 8, 3);
+        break;
+    case 17:
+        stone_tile(c, ox, oy, t.stone, 6, 0);
+        break;
+    default:
+        stone_tile(c, ox, oy, t.stone, 8, 2);
+        break;
     }
 }
 
@@ -719,12 +873,24 @@ void solid_b(Canvas& c, int ox, int oy, int k, const Theme& t) {
     int ramps[3] = {t.metal, R_SKY, R_GOLD};
     int ramp = ramps[k / 6 % 3];
     switch (k % 6) {
-    case 0: metal_tile(c, ox, oy, ramp, 8, 0); break;
-    case 1: metal_tile(c, ox, oy, ramp, 8, 1); break;
-    case 2: metal_tile(c, ox, oy, ramp, 8, 2); break;
-    case 3: metal_tile(c, ox, oy, ramp, 8, 3); break;
-    case 4: metal_tile(c, ox, oy, ramp, 8, 4); break;
-    default: stone_tile(c, ox, oy, ramp, 7, 3); break;
+    case 0:
+        metal_tile(c, ox, oy, ramp, 8, 0);
+        break;
+    case 1:
+        metal_tile(c, ox, oy, ramp, 8, 1);
+        break;
+    case 2:
+        metal_tile(c, ox, oy, ramp, 8, 2);
+        break;
+    case 3:
+        metal_tile(c, ox, oy, ramp, 8, 3);
+        break;
+    case 4:
+        metal_tile(c, ox, oy, ramp, 8, 4);
+        break;
+    default:
+        stone_tile(c, ox, oy, ramp, 7, 3);
+        break;
     }
 }
 
@@ -740,7 +906,8 @@ void front_decoration(Canvas& c, int ox, int oy, int k, const Theme& t) {
     case 2: // moss patches
         for (int y = 0; y < 32; y++)
             for (int x = 0; x < 32; x++)
-                if (hash3(x / 3, y / 3, 4) % 5 == 0) pset(c, ox + x, oy + y, col(R_GREEN, 7 + (x + y) % 2));
+                if (hash3(x / 3, y / 3, 4) % 5 == 0)
+                    pset(c, ox + x, oy + y, col(R_GREEN, 7 + (x + y) % 2));
         break;
     case 3: // cracks
         for (int k2 = 0; k2 < 2; k2++) {
@@ -752,12 +919,17 @@ void front_decoration(Canvas& c, int ox, int oy, int k, const Theme& t) {
             }
         }
         break;
-    case 4: vines(c, ox, oy, t.grass); break;
-    case 5: flowers(c, ox, oy - 20, t.grass, t.accent); break;
+    case 4:
+        vines(c, ox, oy, t.grass);
+        break;
+    case 5:
+        flowers(c, ox, oy - 20, t.grass, t.accent);
+        break;
     case 6: // snow cap
         for (int x = 0; x < 32; x++) {
             int d = 4 + int(std::lround(std::sin(x * 0.5f) * 1.5f));
-            for (int y = 0; y < d; y++) pset(c, ox + x, oy + y, y == d - 1 ? col(R_SKY, 11) : WHITE);
+            for (int y = 0; y < d; y++)
+                pset(c, ox + x, oy + y, y == d - 1 ? col(R_SKY, 11) : WHITE);
         }
         break;
     case 7: // icicles along the bottom
@@ -777,23 +949,34 @@ void front_decoration(Canvas& c, int ox, int oy, int k, const Theme& t) {
     case 9: // embedded gem
         shade_ball(c, ox + 9, oy + 24, 3.5f, t.accent, 6, 15);
         break;
-    case 10: bones(c, ox, oy - 6); break;
+    case 10:
+        bones(c, ox, oy - 6);
+        break;
     case 11: // roots
         for (int k2 = 0; k2 < 3; k2++) {
             int x = 6 + k2 * 9;
-            for (int y = 20; y < 32; y++) pset(c, ox + x + (y % 4 == 0 ? 1 : 0), oy + y, col(R_WOOD, 4));
+            for (int y = 20; y < 32; y++)
+                pset(c, ox + x + (y % 4 == 0 ? 1 : 0), oy + y, col(R_WOOD, 4));
         }
         break;
-    case 12: mushroom(c, ox, oy - 2, t.accent); break;
+    case 12:
+        mushroom(c, ox, oy - 2, t.accent);
+        break;
     case 13: // chain across the face
         for (int x = 0; x < 32; x += 6) {
             fill_ellipse(c, ox + x + 3, oy + 16, 3.5f, 2.2f, col(R_STONE, 9));
             fill_ellipse(c, ox + x + 3, oy + 16, 2.0f, 0.8f, KEY);
         }
         break;
-    case 14: sign(c, ox, oy, t.accent, 0); break;
-    case 15: sign(c, ox, oy, t.accent, 1); break;
-    case 16: sign(c, ox, oy, t.accent, 2); break;
+    case 14:
+        sign(c, ox, oy, t.accent, 0);
+        break;
+    case 15:
+        sign(c, ox, oy, t.accent, 1);
+        break;
+    case 16:
+        sign(c, ox, oy, t.accent, 2);
+        break;
     case 17: // moss drip from the top corners
         for (int x = 0; x < 32; x++) {
             int d = x < 8 ? 10 - x : x > 24 ? x - 22 : 2;
@@ -803,7 +986,8 @@ void front_decoration(Canvas& c, int ox, int oy, int k, const Theme& t) {
     case 18: // light shaft on the face
         for (int y = 0; y < 32; y++)
             for (int x = 0; x < 32; x++)
-                if ((x - y / 2 + 32) % 16 < 4 && dither(x, y, 0.4f)) pset(c, ox + x, oy + y, col(R_GOLD, 14));
+                if ((x - y / 2 + 32) % 16 < 4 && dither(x, y, 0.4f))
+                    pset(c, ox + x, oy + y, col(R_GOLD, 14));
         break;
     default: // pebbles on the top
         for (int k2 = 0; k2 < 4; k2++) shade_ball(c, ox + 5 + k2 * 7, oy + 3, 2.2f, t.stone, 5, 12);
@@ -822,8 +1006,10 @@ Canvas build_back(int set) {
     for (int row = 3; row <= 6; row++)
         for (int k = 0; k < 20; k++) {
             int v = row * 100 + k;
-            if (v == 318 || v == 319 || v == 418 || v == 419) updraft(back, 32 * k, 32 * row, k + row, R_SKY);
-            else draw_scenery(back, 32 * k, 32 * row, v, t);
+            if (v == 318 || v == 319 || v == 418 || v == 419)
+                updraft(back, 32 * k, 32 * row, k + row, R_SKY);
+            else
+                draw_scenery(back, 32 * k, 32 * row, v, t);
         }
     for (int f = 0; f < 4; f++)
         for (int k = 0; k < 20; k++) draw_animated(back, 32 * k, 32 * (7 + f), k, f, t);
@@ -835,7 +1021,8 @@ void gen_tile_sheets(int set) {
     save_bmp(build_back(set), "image/map/map" + std::to_string(set) + "_1.bmp");
     Canvas front = canvas_new(640, 352);
     for (int k = 1; k < 20; k++) front_decoration(front, 32 * k, 0, k, t);
-    // Animated front tiles: things in front of the player (grass, water, mist, waterfall, sparkles).
+    // Animated front tiles: things in front of the player (grass, water, mist, waterfall,
+    // sparkles).
     for (int f = 0; f < 4; f++)
         for (int k = 0; k < 20; k++) draw_animated(front, 32 * k, 32 * (7 + f), k, f, t);
     save_bmp(front, "image/map/map" + std::to_string(set) + "_2.bmp");
@@ -862,11 +1049,14 @@ void obj_spikes(Canvas& c, int ox, int oy) {
 void obj_fire(Canvas& c, int ox, int oy) {
     fill_rect(c, ox + 3, oy + 27, 26, 5, col(R_WOOD, 4));
     for (int k = 0; k < 3; k++) line(c, ox + 4, oy + 28 + k, ox + 27, oy + 30 - k, col(R_WOOD, 6));
-    float p1[10] = {float(ox + 4), float(oy + 28), float(ox + 7), float(oy + 10), float(ox + 13), float(oy + 16), float(ox + 16), float(oy + 2), float(ox + 28), float(oy + 28)};
+    float p1[10] = {float(ox + 4),  float(oy + 28), float(ox + 7), float(oy + 10), float(ox + 13),
+                    float(oy + 16), float(ox + 16), float(oy + 2), float(ox + 28), float(oy + 28)};
     fill_poly(c, p1, 5, col(R_RED, 9));
-    float p2[10] = {float(ox + 8), float(oy + 28), float(ox + 10), float(oy + 16), float(ox + 14), float(oy + 20), float(ox + 17), float(oy + 9), float(ox + 24), float(oy + 28)};
+    float p2[10] = {float(ox + 8),  float(oy + 28), float(ox + 10), float(oy + 16), float(ox + 14),
+                    float(oy + 20), float(ox + 17), float(oy + 9),  float(ox + 24), float(oy + 28)};
     fill_poly(c, p2, 5, col(R_ORANGE, 11));
-    float p3[8] = {float(ox + 12), float(oy + 28), float(ox + 15), float(oy + 17), float(ox + 18), float(oy + 21), float(ox + 20), float(oy + 28)};
+    float p3[8] = {float(ox + 12), float(oy + 28), float(ox + 15), float(oy + 17),
+                   float(ox + 18), float(oy + 21), float(ox + 20), float(oy + 28)};
     fill_poly(c, p3, 4, col(R_GOLD, 14));
     pset(c, ox + 24, oy + 8, col(R_ORANGE, 12));
     pset(c, ox + 6, oy + 5, col(R_ORANGE, 11));
@@ -876,14 +1066,16 @@ void obj_fire(Canvas& c, int ox, int oy) {
 void obj_saw(Canvas& c, int ox, int oy) {
     for (int k = 0; k < 12; k++) {
         float a = k * 30 * kPi / 180, b = a + 0.3f;
-        float p[6] = {ox + 16 + std::cos(a) * 10, oy + 16 + std::sin(a) * 10, ox + 16 + std::cos(b) * 15,
-                      oy + 16 + std::sin(b) * 15, ox + 16 + std::cos(a + 0.52f) * 10, oy + 16 + std::sin(a + 0.52f) * 10};
+        float p[6] = {ox + 16 + std::cos(a) * 10,         oy + 16 + std::sin(a) * 10,
+                      ox + 16 + std::cos(b) * 15,         oy + 16 + std::sin(b) * 15,
+                      ox + 16 + std::cos(a + 0.52f) * 10, oy + 16 + std::sin(a + 0.52f) * 10};
         fill_poly(c, p, 3, col(R_STONE, 12));
     }
     shade_ball(c, ox + 16, oy + 16, 11, R_STONE, 6, 14);
     for (int k = 0; k < 3; k++) {
         float a = k * 120 * kPi / 180;
-        thick_line(c, ox + 16, oy + 16, ox + 16 + std::cos(a) * 8, oy + 16 + std::sin(a) * 8, 1.0f, col(R_STONE, 5));
+        thick_line(c, ox + 16, oy + 16, ox + 16 + std::cos(a) * 8, oy + 16 + std::sin(a) * 8, 1.0f,
+                   col(R_STONE, 5));
     }
     shade_ball(c, ox + 16, oy + 16, 3.5f, R_RED, 6, 13);
     outline_region(c, ox, oy, 32, 32, OUTLINE);
@@ -956,7 +1148,7 @@ void obj_platform(Canvas& c, int ox, int oy, int k) {
     // Brackets under the plank.
     for (int side = 0; side < 2; side++) {
         int x = side ? 24 : 4;
-        line(c, ox + x, oy + 9, ox + x + (side ? 4 : -0) , oy + 17, col(R_STONE, 6));
+        line(c, ox + x, oy + 9, ox + x + (side ? 4 : -0), oy + 17, col(R_STONE, 6));
         line(c, ox + x + 1, oy + 9, ox + x + 1 + (side ? 4 : 0), oy + 17, col(R_STONE, 8));
     }
     outline_region(c, ox, oy, 32, 32, OUTLINE);
@@ -965,17 +1157,17 @@ void obj_platform(Canvas& c, int ox, int oy, int k) {
 void arrows(Canvas& c, int cx, int cy, bool vertical, uint8_t v) {
     for (int s = -1; s <= 1; s += 2) {
         for (int k = 0; k < 3; k++) {
-            if (vertical) hline(c, cx - k, cx + k, cy + s * (4 - k), v);
-            else vline(c, cx + s * (4 - k), cy - k, cy + k, v);
+            if (vertical)
+                hline(c, cx - k, cx + k, cy + s * (4 - k), v);
+            else
+                vline(c, cx + s * (4 - k), cy - k, cy + k, v);
         }
     }
 }
 
 void obj_lift(Canvas& c, int ox, int oy, bool vertical) {
     bevel_box(c, ox, oy, 32, 12, R_GOLD, 9);
-    for (int x = 0; x < 32; x += 6) {
-        line(c, ox + x, oy + 11, ox + x + 3, oy + 8, OUTLINE);
-    }
+    for (int x = 0; x < 32; x += 6) { line(c, ox + x, oy + 11, ox + x + 3, oy + 8, OUTLINE); }
     fill_rect(c, ox + 10, oy + 12, 12, 10, col(R_STONE, 5));
     arrows(c, ox + 16, oy + 17, vertical, col(R_GOLD, 14));
     outline_region(c, ox, oy, 32, 32, OUTLINE);
@@ -1023,8 +1215,12 @@ Canvas build_objects(int set) {
 
 } // namespace
 
-Canvas build_back_sheet(int set) { return build_back(set); }
-Canvas build_object_sheet(int set) { return build_objects(set); }
+Canvas build_back_sheet(int set) {
+    return build_back(set);
+}
+Canvas build_object_sheet(int set) {
+    return build_objects(set);
+}
 
 void gen_map_sheets() {
     for (int set = 0; set < 3; set++) {

@@ -19,8 +19,8 @@ struct Look {
 };
 
 const Look kLooks[5] = {
-    {col(R_SKIN, 11), col(R_WOOD, 6), col(R_RED, 9), col(R_RED, 12), col(R_RED, 8),
-     col(R_BLUE, 6), col(R_WOOD, 5), col(R_GOLD, 11), 0},
+    {col(R_SKIN, 11), col(R_WOOD, 6), col(R_RED, 9), col(R_RED, 12), col(R_RED, 8), col(R_BLUE, 6),
+     col(R_WOOD, 5), col(R_GOLD, 11), 0},
     {col(R_SKIN, 11), col(R_GOLD, 10), col(R_GREEN, 8), col(R_GREEN, 11), col(R_GREEN, 7),
      col(R_WOOD, 7), col(R_WOOD, 4), col(R_RED, 9), 1},
     {col(R_SKIN, 10), col(R_STONE, 12), col(R_VIOLET, 7), col(R_GOLD, 12), col(R_VIOLET, 8),
@@ -35,19 +35,19 @@ enum Eyes { EYES_OPEN, EYES_BLINK, EYES_X, EYES_HAPPY, EYES_WIDE };
 
 // Joint angles in degrees: 0 points straight down, positive swings forward (the facing side).
 struct Pose {
-    float bob = 0;              // whole body down (pixels)
-    float lean = 0;             // neck forward of the hip (pixels)
-    float thigh[2] = {0, 0};    // back leg, front leg
-    float knee[2] = {0, 0};     // shin bend backward from the thigh
-    float arm[2] = {10, -10};   // back arm, front arm
-    float elbow[2] = {20, 20};  // forearm bend forward from the upper arm
+    float bob = 0;             // whole body down (pixels)
+    float lean = 0;            // neck forward of the hip (pixels)
+    float thigh[2] = {0, 0};   // back leg, front leg
+    float knee[2] = {0, 0};    // shin bend backward from the thigh
+    float arm[2] = {10, -10};  // back arm, front arm
+    float elbow[2] = {20, 20}; // forearm bend forward from the upper arm
     int eyes = EYES_OPEN;
-    int mouth = 0;              // 0 none, 1 open, 2 smile
-    float rot = 0;              // whole body, degrees (positive tips backward)
-    float dx = 0, dy = 0;       // whole body shift
-    float scarf = 0;            // scarf flutter phase (radians)
-    float scarf_lift = 0;       // 0 hangs behind, 1 streams upward (falling)
-    float squash = 0;           // crouch depth for landing (pixels)
+    int mouth = 0;        // 0 none, 1 open, 2 smile
+    float rot = 0;        // whole body, degrees (positive tips backward)
+    float dx = 0, dy = 0; // whole body shift
+    float scarf = 0;      // scarf flutter phase (radians)
+    float scarf_lift = 0; // 0 hangs behind, 1 streams upward (falling)
+    float squash = 0;     // crouch depth for landing (pixels)
 };
 
 enum Part { P_BACK = 1, P_LEG, P_BODY, P_LEG2, P_SCARF, P_HEAD, P_HAIR, P_HAT, P_ARM, P_HAND };
@@ -100,18 +100,17 @@ void draw_head(Sprite& s, const Look& lk, const Pose& p, float hx, float hy) {
         break;
     }
     case 1: { // hood, with its point falling behind
-        float hood[] = {hx - 6.6f, hy + 3.6f, hx - 6.8f, hy - 2.0f, hx - 3.4f, hy - 6.6f,
-                        hx + 2.0f, hy - 7.2f, hx + 5.8f, hy - 4.2f, hx + 6.4f, hy - 0.8f,
-                        hx + 3.4f, hy - 3.0f, hx - 2.0f, hy - 2.4f, hx - 4.4f, hy + 1.0f,
-                        hx - 4.6f, hy + 4.4f};
+        float hood[] = {hx - 6.6f, hy + 3.6f, hx - 6.8f, hy - 2.0f, hx - 3.4f, hy - 6.6f, hx + 2.0f,
+                        hy - 7.2f, hx + 5.8f, hy - 4.2f, hx + 6.4f, hy - 0.8f, hx + 3.4f, hy - 3.0f,
+                        hx - 2.0f, hy - 2.4f, hx - 4.4f, hy + 1.0f, hx - 4.6f, hy + 4.4f};
         sp_poly(s, hood, 10, lk.hat, P_HAT);
         float tip[] = {hx - 4.0f, hy - 5.0f, hx - 9.4f, hy - 3.0f, hx - 6.0f, hy - 1.0f};
         sp_poly(s, tip, 3, lk.hat, P_HAT);
         break;
     }
     case 2: { // pointed hat with a wide brim and a star
-        float cone[] = {hx - 4.4f, hy - 3.6f, hx - 2.0f, hy - 9.6f, hx - 5.0f, hy - 12.6f,
-                        hx + 0.6f, hy - 10.0f, hx + 4.6f, hy - 3.6f};
+        float cone[] = {hx - 4.4f,  hy - 3.6f, hx - 2.0f,  hy - 9.6f, hx - 5.0f,
+                        hy - 12.6f, hx + 0.6f, hy - 10.0f, hx + 4.6f, hy - 3.6f};
         sp_poly(s, cone, 5, lk.hat, P_HAT);
         sp_capsule(s, hx - 7.0f, hy - 3.2f, hx + 7.2f, hy - 3.2f, 1.1f, lk.hat, P_HAT);
         sp_dot(s, hx + 0.2f, hy - 6.4f, lk.hat2);
@@ -443,7 +442,10 @@ void draw_link(Canvas& c, int ox, int oy, float a, int style) {
             float px, py;
             along(s2, &px, &py);
             int k = int((s2 + half) / 4) % 3;
-            fill_circle(tmp, px, py, 1.7f, k == 0 ? col(R_PINK, 11) : k == 1 ? col(R_SKY, 11) : col(R_GOLD, 12));
+            fill_circle(tmp, px, py, 1.7f,
+                        k == 0   ? col(R_PINK, 11)
+                        : k == 1 ? col(R_SKY, 11)
+                                 : col(R_GOLD, 12));
         }
         break;
     case 4: // vine with leaves
@@ -517,7 +519,8 @@ void draw_hook(Canvas& c, int ox, int oy, float a, bool flying) {
     if (flying) {
         // Speed streaks behind the hook.
         for (int k = 0; k < 3; k++) {
-            float sx = cx - ux * (9 + k * 2) + vx * (k - 1) * 3, sy = cy - uy * (9 + k * 2) + vy * (k - 1) * 3;
+            float sx = cx - ux * (9 + k * 2) + vx * (k - 1) * 3,
+                  sy = cy - uy * (9 + k * 2) + vy * (k - 1) * 3;
             thick_line(tmp, sx, sy, sx - ux * 3, sy - uy * 3, 0.5f, col(R_CYAN, 13));
         }
     }
@@ -539,14 +542,16 @@ void gen_rope_sheet() {
 // Sparks: 4 x 4 frames at y 32, from a white flash to a dying ember. Dust: 32 x 32 at y 48.
 void gen_effect_sheet() {
     Canvas c = canvas_new(128, 80);
-    const uint8_t spark[10][3] = {
-        {WHITE, col(R_GOLD, 15), col(R_GOLD, 13)}, {WHITE, col(R_GOLD, 14), col(R_GOLD, 12)},
-        {col(R_GOLD, 15), col(R_GOLD, 13), col(R_ORANGE, 12)},
-        {col(R_GOLD, 14), col(R_GOLD, 12), col(R_ORANGE, 11)},
-        {col(R_GOLD, 13), col(R_ORANGE, 12), col(R_ORANGE, 10)},
-        {col(R_GOLD, 12), col(R_ORANGE, 11), col(R_ORANGE, 9)},
-        {col(R_ORANGE, 12), col(R_ORANGE, 10), 0}, {col(R_ORANGE, 11), col(R_RED, 9), 0},
-        {col(R_ORANGE, 9), 0, 0}, {col(R_RED, 8), 0, 0}};
+    const uint8_t spark[10][3] = {{WHITE, col(R_GOLD, 15), col(R_GOLD, 13)},
+                                  {WHITE, col(R_GOLD, 14), col(R_GOLD, 12)},
+                                  {col(R_GOLD, 15), col(R_GOLD, 13), col(R_ORANGE, 12)},
+                                  {col(R_GOLD, 14), col(R_GOLD, 12), col(R_ORANGE, 11)},
+                                  {col(R_GOLD, 13), col(R_ORANGE, 12), col(R_ORANGE, 10)},
+                                  {col(R_GOLD, 12), col(R_ORANGE, 11), col(R_ORANGE, 9)},
+                                  {col(R_ORANGE, 12), col(R_ORANGE, 10), 0},
+                                  {col(R_ORANGE, 11), col(R_RED, 9), 0},
+                                  {col(R_ORANGE, 9), 0, 0},
+                                  {col(R_RED, 8), 0, 0}};
     for (int f = 0; f < 10; f++) {
         int x = 4 * f, y = 32;
         // A plus-shaped sparkle that shrinks: centre, arms, corners.
@@ -641,12 +646,24 @@ void draw_look_icon(Canvas& c, int x, int y, int look) {
 void draw_player_pose(Canvas& c, int x, int y, int look, int pose, int frame, bool left) {
     Pose p;
     switch (pose) {
-    case 0: p = pose_stand(frame); break;
-    case 1: p = pose_walk(frame); break;
-    case 2: p = pose_rise(frame); break;
-    case 3: p = pose_fall(frame); break;
-    case 4: p = pose_clear(frame); break;
-    default: p = pose_dead(frame); break;
+    case 0:
+        p = pose_stand(frame);
+        break;
+    case 1:
+        p = pose_walk(frame);
+        break;
+    case 2:
+        p = pose_rise(frame);
+        break;
+    case 3:
+        p = pose_fall(frame);
+        break;
+    case 4:
+        p = pose_clear(frame);
+        break;
+    default:
+        p = pose_dead(frame);
+        break;
     }
     draw_player(c, x, y, kLooks[look], p, left);
 }

@@ -81,8 +81,11 @@ void strawberry(const Cell& k) {
     poly(k, {0.18f, 0.35f, 0.82f, 0.35f, 0.5f, 0.92f}, col(R_RED, 8));
     ball(k, 0.5f, 0.42f, 0.3f, R_RED, 5, 12);
     poly(k, {0.3f, 0.5f, 0.7f, 0.5f, 0.5f, 0.9f}, col(R_RED, 8));
-    for (int i = 0; i < 9; i++) pset(*k.c, int(k.X(0.3f + (i % 3) * 0.18f + (i / 3 % 2) * 0.06f)), int(k.Y(0.45f + (i / 3) * 0.14f)), col(R_GOLD, 13));
-    poly(k, {0.28f, 0.2f, 0.5f, 0.3f, 0.72f, 0.2f, 0.6f, 0.14f, 0.5f, 0.22f, 0.4f, 0.14f}, col(R_GREEN, 8));
+    for (int i = 0; i < 9; i++)
+        pset(*k.c, int(k.X(0.3f + (i % 3) * 0.18f + (i / 3 % 2) * 0.06f)),
+             int(k.Y(0.45f + (i / 3) * 0.14f)), col(R_GOLD, 13));
+    poly(k, {0.28f, 0.2f, 0.5f, 0.3f, 0.72f, 0.2f, 0.6f, 0.14f, 0.5f, 0.22f, 0.4f, 0.14f},
+         col(R_GREEN, 8));
     shine(k, 0.36f, 0.36f);
 }
 void donut(const Cell& k) {
@@ -107,7 +110,8 @@ void candy(const Cell& k) {
 }
 void cupcake(const Cell& k) {
     poly(k, {0.24f, 0.55f, 0.76f, 0.55f, 0.68f, 0.9f, 0.32f, 0.9f}, col(R_SKY, 9));
-    for (int i = 0; i < 4; i++) seg(k, 0.32f + i * 0.12f, 0.58f, 0.34f + i * 0.1f, 0.88f, 0.012f, col(R_SKY, 6));
+    for (int i = 0; i < 4; i++)
+        seg(k, 0.32f + i * 0.12f, 0.58f, 0.34f + i * 0.1f, 0.88f, 0.012f, col(R_SKY, 6));
     ball(k, 0.5f, 0.47f, 0.27f, R_PINK, 8, 15);
     ball(k, 0.5f, 0.3f, 0.16f, R_PINK, 9, 15);
     ball(k, 0.56f, 0.16f, 0.08f, R_RED, 6, 13);
@@ -115,7 +119,8 @@ void cupcake(const Cell& k) {
 }
 void ice_cream(const Cell& k) {
     poly(k, {0.28f, 0.5f, 0.72f, 0.5f, 0.5f, 0.95f}, col(R_GOLD, 9));
-    for (int i = 0; i < 3; i++) seg(k, 0.32f + i * 0.1f, 0.52f, 0.5f + i * 0.04f, 0.9f, 0.012f, col(R_WOOD, 6));
+    for (int i = 0; i < 3; i++)
+        seg(k, 0.32f + i * 0.1f, 0.52f, 0.5f + i * 0.04f, 0.9f, 0.012f, col(R_WOOD, 6));
     ball(k, 0.5f, 0.42f, 0.22f, R_SAND, 10, 15);
     ball(k, 0.5f, 0.24f, 0.16f, R_PINK, 8, 14);
     shine(k, 0.44f, 0.2f);
@@ -124,7 +129,8 @@ void cookie(const Cell& k) {
     ball(k, 0.5f, 0.55f, 0.36f, R_GOLD, 5, 11);
     for (int i = 0; i < 6; i++) {
         float a = i * 1.05f + 0.3f;
-        ellipse(k, 0.5f + std::cos(a) * 0.2f, 0.55f + std::sin(a) * 0.18f, 0.045f, 0.04f, col(R_WOOD, 3));
+        ellipse(k, 0.5f + std::cos(a) * 0.2f, 0.55f + std::sin(a) * 0.18f, 0.045f, 0.04f,
+                col(R_WOOD, 3));
     }
     ellipse(k, 0.5f, 0.55f, 0.045f, 0.04f, col(R_WOOD, 3));
 }
@@ -167,8 +173,12 @@ void burger(const Cell& k, int ramp_bun) {
     ellipse(k, 0.5f, 0.4f, 0.4f, 0.25f, col(ramp_bun, 10));
     ball(k, 0.5f, 0.42f, 0.38f, ramp_bun, 7, 13);
     rect(k, 0.08f, 0.5f, 0.84f, 0.4f, KEY);
-    for (int i = 0; i < 5; i++) pset(*k.c, int(k.X(0.3f + i * 0.1f)), int(k.Y(0.3f - (i % 2) * 0.04f)), col(R_SAND, 15));
-    poly(k, {0.08f, 0.5f, 0.92f, 0.5f, 0.86f, 0.58f, 0.74f, 0.54f, 0.6f, 0.6f, 0.46f, 0.54f, 0.3f, 0.6f, 0.16f, 0.55f}, col(R_GREEN, 9));
+    for (int i = 0; i < 5; i++)
+        pset(*k.c, int(k.X(0.3f + i * 0.1f)), int(k.Y(0.3f - (i % 2) * 0.04f)), col(R_SAND, 15));
+    poly(k,
+         {0.08f, 0.5f, 0.92f, 0.5f, 0.86f, 0.58f, 0.74f, 0.54f, 0.6f, 0.6f, 0.46f, 0.54f, 0.3f,
+          0.6f, 0.16f, 0.55f},
+         col(R_GREEN, 9));
     rect(k, 0.12f, 0.56f, 0.76f, 0.08f, col(R_GOLD, 12));
     shaded_box(k, 0.1f, 0.62f, 0.8f, 0.12f, R_WOOD, 3, 7);
     shaded_box(k, 0.12f, 0.74f, 0.76f, 0.12f, ramp_bun, 7, 11);
@@ -178,7 +188,10 @@ void pudding(const Cell& k) {
     ellipse(k, 0.5f, 0.86f, 0.42f, 0.08f, col(R_SKY, 13));
     poly(k, {0.26f, 0.3f, 0.74f, 0.3f, 0.84f, 0.84f, 0.16f, 0.84f}, col(R_GOLD, 12));
     shaded_box(k, 0.22f, 0.5f, 0.56f, 0.34f, R_GOLD, 10, 14);
-    poly(k, {0.26f, 0.3f, 0.74f, 0.3f, 0.78f, 0.48f, 0.66f, 0.42f, 0.56f, 0.5f, 0.44f, 0.42f, 0.3f, 0.5f, 0.22f, 0.46f}, col(R_WOOD, 5));
+    poly(k,
+         {0.26f, 0.3f, 0.74f, 0.3f, 0.78f, 0.48f, 0.66f, 0.42f, 0.56f, 0.5f, 0.44f, 0.42f, 0.3f,
+          0.5f, 0.22f, 0.46f},
+         col(R_WOOD, 5));
     ball(k, 0.5f, 0.22f, 0.08f, R_RED, 5, 13);
     shine(k, 0.3f, 0.56f);
 }
@@ -186,7 +199,8 @@ void watermelon(const Cell& k) {
     poly(k, {0.06f, 0.4f, 0.94f, 0.4f, 0.5f, 0.92f}, col(R_GREEN, 6));
     poly(k, {0.11f, 0.4f, 0.89f, 0.4f, 0.5f, 0.86f}, col(R_LIME, 12));
     poly(k, {0.15f, 0.4f, 0.85f, 0.4f, 0.5f, 0.82f}, col(R_RED, 9));
-    for (int i = 0; i < 5; i++) ellipse(k, 0.3f + i * 0.1f, 0.5f + (i % 2) * 0.08f, 0.02f, 0.035f, OUTLINE);
+    for (int i = 0; i < 5; i++)
+        ellipse(k, 0.3f + i * 0.1f, 0.5f + (i % 2) * 0.08f, 0.02f, 0.035f, OUTLINE);
     seg(k, 0.15f, 0.42f, 0.85f, 0.42f, 0.02f, col(R_RED, 12));
 }
 void pie(const Cell& k) {
@@ -197,7 +211,8 @@ void pie(const Cell& k) {
         seg(k, 0.24f + i * 0.2f, 0.45f, 0.34f + i * 0.2f, 0.67f, 0.025f, col(R_GOLD, 13));
     }
     rect(k, 0.06f, 0.62f, 0.88f, 0.12f, col(R_GOLD, 8));
-    for (int i = 0; i < 8; i++) pset(*k.c, int(k.X(0.1f + i * 0.11f)), int(k.Y(0.66f)), col(R_GOLD, 11));
+    for (int i = 0; i < 8; i++)
+        pset(*k.c, int(k.X(0.1f + i * 0.11f)), int(k.Y(0.66f)), col(R_GOLD, 11));
 }
 
 void whole_cake(const Cell& k) {
@@ -206,7 +221,8 @@ void whole_cake(const Cell& k) {
     ellipse(k, 0.5f, 0.84f, 0.36f, 0.06f, col(R_SAND, 11));
     ellipse(k, 0.5f, 0.42f, 0.36f, 0.09f, WHITE);
     rect(k, 0.14f, 0.6f, 0.72f, 0.05f, col(R_PINK, 10));
-    for (int i = 0; i < 5; i++) ball(k, 0.24f + i * 0.13f, 0.38f - (i % 2) * 0.02f, 0.06f, R_RED, 5, 13);
+    for (int i = 0; i < 5; i++)
+        ball(k, 0.24f + i * 0.13f, 0.38f - (i % 2) * 0.02f, 0.06f, R_RED, 5, 13);
     seg(k, 0.5f, 0.18f, 0.5f, 0.33f, 0.025f, col(R_SKY, 12));
     ellipse(k, 0.5f, 0.14f, 0.025f, 0.04f, col(R_GOLD, 14));
 }
@@ -231,8 +247,9 @@ void lollipop(const Cell& k) {
 void grapes(const Cell& k) {
     seg(k, 0.5f, 0.08f, 0.5f, 0.24f, 0.03f, col(R_WOOD, 5));
     ellipse(k, 0.64f, 0.14f, 0.12f, 0.05f, col(R_GREEN, 9));
-    const float g[10][2] = {{0.3f, 0.3f}, {0.5f, 0.3f}, {0.7f, 0.3f}, {0.4f, 0.46f}, {0.6f, 0.46f},
-                            {0.3f, 0.46f}, {0.7f, 0.46f}, {0.5f, 0.62f}, {0.4f, 0.76f}, {0.6f, 0.76f}};
+    const float g[10][2] = {{0.3f, 0.3f},  {0.5f, 0.3f},  {0.7f, 0.3f},  {0.4f, 0.46f},
+                            {0.6f, 0.46f}, {0.3f, 0.46f}, {0.7f, 0.46f}, {0.5f, 0.62f},
+                            {0.4f, 0.76f}, {0.6f, 0.76f}};
     for (auto& p : g) ball(k, p[0], p[1], 0.11f, R_VIOLET, 4, 13);
     ball(k, 0.5f, 0.9f, 0.09f, R_VIOLET, 4, 13);
 }
@@ -274,7 +291,9 @@ void giant_parfait(const Cell& k) {
     ball(k, 0.52f, 0.05f, 0.05f, R_RED, 5, 13);
     seg(k, 0.6f, 0.02f, 0.66f, 0.2f, 0.015f, col(R_GOLD, 10));
 }
-void giant_burger(const Cell& k) { burger(k, R_GOLD); }
+void giant_burger(const Cell& k) {
+    burger(k, R_GOLD);
+}
 
 using Draw = void (*)(const Cell&);
 
@@ -290,7 +309,9 @@ void gen_row_sheet(int size, const Draw* designs, int count, const char* path) {
     save_bmp(c, path);
 }
 
-void burger48(const Cell& k) { burger(k, R_ORANGE); }
+void burger48(const Cell& k) {
+    burger(k, R_ORANGE);
+}
 
 } // namespace
 
@@ -298,7 +319,8 @@ void burger48(const Cell& k) { burger(k, R_ORANGE); }
 void draw_snack(Canvas& c, int x, int y, int size_class, int kind);
 
 namespace {
-const Draw k32[10] = {apple, cherries, strawberry, donut, candy, cupcake, ice_cream, cookie, banana, rice_ball};
+const Draw k32[10] = {apple,   cherries,  strawberry, donut,  candy,
+                      cupcake, ice_cream, cookie,     banana, rice_ball};
 const Draw k48[6] = {cake_slice, pizza, burger48, pudding, watermelon, pie};
 const Draw k64[4] = {whole_cake, drumstick, lollipop, grapes};
 const Draw kBoss[4] = {giant_cake, giant_jelly, giant_parfait, giant_burger};

@@ -190,8 +190,8 @@ void gen_option_page(bool hidden) {
         const char* text;
         bool time;
     };
-    const Line lines[] = {{104, "PLAY TIME", true},      {112, "NORMAL TIME", true},
-                          {120, "NORMAL JUMPS", false},  {136, "ALL STAGES BEST", true},
+    const Line lines[] = {{104, "PLAY TIME", true},          {112, "NORMAL TIME", true},
+                          {120, "NORMAL JUMPS", false},      {136, "ALL STAGES BEST", true},
                           {144, "ALL STAGES MISSES", false}, {160, "HIDDEN TIME", true},
                           {168, "HIDDEN JUMPS", false}};
     for (const Line& l : lines) {

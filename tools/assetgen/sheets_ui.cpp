@@ -100,11 +100,10 @@ void gen_fonts2() {
         const char* text;
     };
     // The words must fit left of the digits that follow them on screen (see the status bars).
-    const Label kLabels[] = {{16, "TIME"},        {24, "BEST"},     {32, "REPLAY"},
-                             {40, "STAGE"},       {48, "TOTAL"},    {56, "CONTINUE"},
-                             {64, "ONE ONLY"},    {72, "FOOD"},     {80, "JUMP"},
-                             {88, "ROOKIE"},      {96, "RANGER"},   {104, "MASTER"},
-                             {112, "HIDDEN"},     {120, "MISS"},    {128, "ALL STAGES"}};
+    const Label kLabels[] = {{16, "TIME"},    {24, "BEST"},     {32, "REPLAY"},     {40, "STAGE"},
+                             {48, "TOTAL"},   {56, "CONTINUE"}, {64, "ONE ONLY"},   {72, "FOOD"},
+                             {80, "JUMP"},    {88, "ROOKIE"},   {96, "RANGER"},     {104, "MASTER"},
+                             {112, "HIDDEN"}, {120, "MISS"},    {128, "ALL STAGES"}};
     for (const Label& l : kLabels) draw_text(c, 1, l.y, l.text, lb);
     save_bmp(c, "image/sys/fonts2.bmp");
 }

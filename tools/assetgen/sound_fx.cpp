@@ -11,7 +11,9 @@ namespace {
 
 constexpr float kTwoPi = 6.2831853f;
 
-std::vector<float> buffer(float seconds) { return std::vector<float>(size_t(seconds * kRate), 0.0f); }
+std::vector<float> buffer(float seconds) {
+    return std::vector<float>(size_t(seconds * kRate), 0.0f);
+}
 
 // Fades the last milliseconds to silence so that no effect ends on a click.
 void finish(std::vector<float>& s, float peak) {
@@ -27,7 +29,9 @@ void finish(std::vector<float>& s, float peak) {
     }
 }
 
-float env_exp(float t, float decay) { return std::exp(-t / decay); }
+float env_exp(float t, float decay) {
+    return std::exp(-t / decay);
+}
 
 // Rope catch: a short bright metallic clink, two inharmonic partials over a tick.
 std::vector<float> fx_catch() {
@@ -74,7 +78,8 @@ std::vector<float> fx_snack() {
         for (size_t i = start; i < s.size(); i++) {
             float t = float(i - start) / kRate;
             ph += f / kRate;
-            s[i] += (osc_pulse(ph, 0.25f) * 0.4f + std::sin(kTwoPi * ph * 2) * 0.25f) * env_exp(t, 0.07f);
+            s[i] += (osc_pulse(ph, 0.25f) * 0.4f + std::sin(kTwoPi * ph * 2) * 0.25f) *
+                    env_exp(t, 0.07f);
         }
     }
     finish(s, 0.7f);

@@ -78,7 +78,8 @@ void sp_capsule(Sprite& s, float x0, float y0, float x1, float y1, float r, uint
 void sp_poly(Sprite& s, const float* xy, int n, uint8_t v, int part) {
     float pts[64];
     n = std::min(n, 32);
-    for (int i = 0; i < n; i++) sprite_map(s, xy[2 * i], xy[2 * i + 1], &pts[2 * i], &pts[2 * i + 1]);
+    for (int i = 0; i < n; i++)
+        sprite_map(s, xy[2 * i], xy[2 * i + 1], &pts[2 * i], &pts[2 * i + 1]);
     Canvas tmp = canvas_new(s.c.w, s.c.h);
     fill_poly(tmp, pts, n, 1);
     for (int y = 0; y < s.c.h; y++)
@@ -112,10 +113,14 @@ void sp_light(Sprite& s) {
             int d = 0;
             bool up = part_at(x, y - 1) != p, left = part_at(x - 1, y) != p;
             bool down = part_at(x, y + 1) != p, right = part_at(x + 1, y) != p;
-            if (down) d = -2;
-            else if (right) d = -1;
-            else if (up) d = 2;
-            else if (left) d = 1;
+            if (down)
+                d = -2;
+            else if (right)
+                d = -1;
+            else if (up)
+                d = 2;
+            else if (left)
+                d = 1;
             out[i] = shade_shift(s.c.px[i], d);
         }
     }

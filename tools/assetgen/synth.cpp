@@ -12,10 +12,16 @@ uint32_t rng_next(Rng& r) {
     return x;
 }
 
-float rng_float(Rng& r) { return float(rng_next(r) >> 8) / 16777216.0f; }
-float rng_noise(Rng& r) { return rng_float(r) * 2.0f - 1.0f; }
+float rng_float(Rng& r) {
+    return float(rng_next(r) >> 8) / 16777216.0f;
+}
+float rng_noise(Rng& r) {
+    return rng_float(r) * 2.0f - 1.0f;
+}
 
-float note_freq(float midi) { return 440.0f * std::pow(2.0f, (midi - 69.0f) / 12.0f); }
+float note_freq(float midi) {
+    return 440.0f * std::pow(2.0f, (midi - 69.0f) / 12.0f);
+}
 
 float osc_pulse(float phase, float duty) {
     phase -= std::floor(phase);

@@ -3,9 +3,9 @@
 #include "canvas.h"
 #include "font.h"
 
-TextStyle style_label();   // small yellow-white label with a drop shadow
-TextStyle style_menu();    // menu item text, outlined
-TextStyle style_digits();  // bold digits of the digit strips
+TextStyle style_label();  // small yellow-white label with a drop shadow
+TextStyle style_menu();   // menu item text, outlined
+TextStyle style_digits(); // bold digits of the digit strips
 // A panel with a light top-left rim and a dark bottom-right rim over a dithered dark interior
 // (every other pixel left transparent so that the room shows through dimmed).
 void draw_panel(Canvas& c, int x, int y, int w, int h, bool solid);
