@@ -26,8 +26,12 @@ finish() {
 }
 
 # Wine: a private prefix inside the build tree, no debug output, no Mono or Gecko installers.
+# The console checks need no display; the dialog checks get their own X server below.
+unset DISPLAY
 export WINEPREFIX="$BUILD/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 XVFB_PID=""
+# Stops the prefix's processes and waits for the server, which writes the registry files as it ends.
+stop_wine() { timeout 20 wineserver -k > /dev/null 2>&1; timeout 20 wineserver -w > /dev/null 2>&1; }
 cleanup() {
     if command -v wineserver > /dev/null; then timeout 20 wineserver -k > /dev/null 2>&1; fi
     if [ -n "$XVFB_PID" ]; then
@@ -130,12 +134,18 @@ if ! command -v wine > /dev/null; then
 fi
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
     timeout -k 5 180 wine wineboot --init > "$LOGS/wineboot.log" 2>&1
+    stop_wine
 fi
 if ! grep -q '"Managed"="N"' "$WINEPREFIX/user.reg" 2> /dev/null; then
     timeout -k 5 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
         > "$LOGS/wine-reg.log" 2>&1
+    stop_wine
 fi
-[ -f "$WINEPREFIX/system.reg" ] && pass "wine prefix ready" || fail "wine prefix (see $LOGS/wineboot.log)"
+if [ -f "$WINEPREFIX/system.reg" ] && grep -q '"Managed"="N"' "$WINEPREFIX/user.reg"; then
+    pass "wine prefix ready"
+else
+    fail "wine prefix (see $LOGS/wineboot.log, $LOGS/wine-reg.log)"
+fi
 
 # 5. The test host with wildcmp, diskops (in a fresh scratch directory) and askline's resource.
 (cd "$WIN" && wine_host 60 "$LOGS/host-wildcmp.out" wildcmp wildcmp.dll)
@@ -155,7 +165,6 @@ count_host "$LOGS/host-noresource.out" "askline copy without resource" $?
 # 6. askline end to end: a virtual X server, a Japanese locale (code page 932), real key presses.
 #    The console runs above leave the prefix's desktop process running without a display, and
 #    windows would go to it: stop the prefix's processes first.
-stop_wine() { timeout 20 wineserver -k > /dev/null 2>&1; timeout 20 wineserver -w > /dev/null 2>&1; }
 CAPTION='^エディット☆ボックス$'
 LOCALES="$BUILD/locale"
 
