@@ -84,6 +84,10 @@ struct LoadCase {
     int32_t want_set, want_stage;
 };
 
+void PrintTo(const LoadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class SaveLoadTest : public SaveTest, public ::testing::WithParamInterface<LoadCase> {};
 
 TEST_P(SaveLoadTest, LoadTakesStageSetAndNumberFromTheFileWithoutBounds) {
@@ -125,6 +129,10 @@ struct WordCase {
     std::vector<int> held;
     int32_t word;
 };
+
+void PrintTo(const WordCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ReplayWordTest : public SceneTest, public ::testing::WithParamInterface<WordCase> {};
 
