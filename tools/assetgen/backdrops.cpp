@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -44,25 +45,22 @@ void hills(Canvas& c, float base, float amp, float freq, int seed, uint8_t fill,
 }
 
 void mountains(Canvas& c, float base, float height, int seed, int ramp, int shade) {
-    for (int x = 0; x < c.w; x++) {
+    std::vector<float> top(size_t(c.w) + 1);
+    for (int x = 0; x <= c.w; x++) {
         float h = 0;
         for (int k = 0; k < 4; k++) {
             float period = 160.0f / (k + 1);
             float px = std::fmod(x + seed * 37.0f * (k + 1), period) / period;
             h += (1 - std::fabs(px * 2 - 1)) * height / (k + 1.5f);
         }
-        int top = int(base - h);
-        for (int y = top; y < c.h; y++) {
-            // Lit left faces, shaded right faces, from the slope sign.
-            float slope = 0;
-            for (int k = 0; k < 1; k++) {
-                float period = 160.0f;
-                float px = std::fmod(x + seed * 37.0f, period) / period;
-                slope = px < 0.5f ? 1.0f : -1.0f;
-            }
-            int s = shade + (slope > 0 ? 1 : 0) + (y == top ? 2 : 0);
-            pset(c, x, y, col(ramp, s));
-        }
+        top[size_t(x)] = base - h;
+    }
+    for (int x = 0; x < c.w; x++) {
+        // Faces that rise to the right catch the light from the left.
+        bool lit = top[size_t(x) + 1] < top[size_t(x)];
+        int t = int(top[size_t(x)]);
+        for (int y = t; y < c.h; y++)
+            pset(c, x, y, col(ramp, shade + (lit ? 1 : 0) + (y == t ? 2 : 0)));
     }
 }
 
@@ -108,9 +106,9 @@ void backdrop_day(Canvas& c) {
     cloud(c, 60, 50, 70, R_SKY, 14);
     cloud(c, 230, 80, 90, R_SKY, 14);
     cloud(c, 150, 30, 40, R_SKY, 13);
-    mountains(c, 190, 70, 3, R_STONE, 9);
-    hills(c, 185, 14, 0.02f, 1, col(R_GREEN, 8), col(R_GREEN, 10));
-    hills(c, 212, 10, 0.035f, 4, col(R_GREEN, 6), col(R_GREEN, 8));
+    mountains(c, 190, 70, 3, R_STONE, 10);
+    hills(c, 185, 14, 0.02f, 1, col(R_GREEN, 6), col(R_GREEN, 8));
+    hills(c, 212, 10, 0.035f, 4, col(R_GREEN, 4), col(R_GREEN, 6));
 }
 
 void backdrop_sunset(Canvas& c) {
@@ -128,7 +126,7 @@ void backdrop_forest(Canvas& c) {
     // Light shafts through the canopy.
     for (int y = 0; y < 240; y++)
         for (int x = 0; x < 320; x++)
-            if (((x + y / 2) % 80) < 14 && dither(x, y, 0.25f)) pset(c, x, y, col(R_LIME, 7));
+            if (((x + y / 2) % 80) < 14 && dither(x, y, 0.12f)) pset(c, x, y, col(R_LIME, 6));
     hills(c, 215, 8, 0.04f, 7, col(R_GREEN, 1), col(R_GREEN, 3));
 }
 

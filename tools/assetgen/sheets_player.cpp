@@ -25,8 +25,8 @@ const Look kLooks[5] = {
      col(R_WOOD, 7), col(R_WOOD, 4), col(R_RED, 9), 1},
     {col(R_SKIN, 10), col(R_STONE, 12), col(R_VIOLET, 7), col(R_GOLD, 12), col(R_VIOLET, 8),
      col(R_STONE, 5), col(R_VIOLET, 4), col(R_CYAN, 10), 2},
-    {col(R_SKIN, 9), col(R_STONE, 2), col(R_STONE, 3), col(R_RED, 9), col(R_STONE, 4),
-     col(R_STONE, 3), col(R_STONE, 2), col(R_RED, 9), 3},
+    {col(R_SKIN, 9), col(R_STONE, 3), col(R_STONE, 5), col(R_RED, 9), col(R_STONE, 6),
+     col(R_STONE, 4), col(R_STONE, 3), col(R_RED, 10), 3},
     {col(R_SKIN, 12), col(R_ORANGE, 10), col(R_ORANGE, 10), col(R_PINK, 12), col(R_SKY, 10),
      col(R_SKY, 5), col(R_PINK, 7), col(R_PINK, 10), 4},
 };

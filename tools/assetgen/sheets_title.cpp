@@ -60,13 +60,23 @@ void gen_team_logo() {
 
 void draw_game_logo(Canvas& c, int x, int y, bool hidden) {
     Canvas m = canvas_new(192, 96);
-    TextStyle st;
-    st.scale = 8;
-    st.ink = WHITE;
-    st.shadow = 0;
-    draw_text_centred(m, 96, 8, "VOK", st);
+    // Three chunky letters drawn with round strokes: V, O, K.
+    const uint8_t ink = WHITE;
+    const float r = 6.5f;
+    thick_line(m, 26, 14, 44, 58, r, ink);
+    thick_line(m, 62, 14, 44, 58, r, ink);
+    for (int j = 0; j < 96; j++)
+        for (int i = 0; i < 192; i++) {
+            float dx = (i + 0.5f - 96) / 20.0f, dy = (j + 0.5f - 36) / 23.0f;
+            float d = dx * dx + dy * dy;
+            float dxi = (i + 0.5f - 96) / 8.0f, dyi = (j + 0.5f - 36) / 11.0f;
+            if (d <= 1.0f && dxi * dxi + dyi * dyi > 1.0f) pset(m, i, j, ink);
+        }
+    thick_line(m, 134, 14, 134, 58, r, ink);
+    thick_line(m, 166, 14, 140, 38, r, ink);
+    thick_line(m, 144, 34, 168, 58, r, ink);
     int ramp = hidden ? R_VIOLET : R_GOLD;
-    paint_gradient_mask(m, 0, 8, 192, 56, ramp, 15, 8);
+    paint_gradient_mask(m, 0, 6, 192, 60, ramp, 15, 8);
     outline_region(m, 0, 0, 192, 96, hidden ? col(R_PINK, 4) : col(R_RED, 3));
     outline_region(m, 0, 0, 192, 96, OUTLINE);
     // The rope swoops under the letters from a hook caught on the V.
@@ -107,13 +117,13 @@ void gen_title_character() {
     Canvas cell = canvas_new(32, 32);
     draw_player_pose(cell, 0, 0, 0, 3, 2, true);
     // Rope from the top edge to the hands.
-    for (int j = 0; j < 40; j++) {
-        uint8_t v = (j / 3) % 2 ? col(R_WOOD, 9) : col(R_WOOD, 11);
-        fill_rect(c, 150 + j / 10, j * 1, 4, 2, v);
+    // The rope from the top edge down to the raised hands.
+    for (int j = 0; j < 60; j++) {
+        uint8_t v = (j / 4) % 2 ? col(R_WOOD, 8) : col(R_WOOD, 11);
+        fill_rect(c, 128 + j / 20, j, 5, 1, v);
     }
-    thick_line(c, 150, 0, 146, 44, 2.0f, col(R_WOOD, 10));
-    outline_region(c, 130, 0, 40, 50, OUTLINE);
-    blit_scaled(c, cell, 0, 0, 32, 32, 82, 20, 4);
+    outline_region(c, 110, 0, 40, 62, OUTLINE);
+    blit_scaled(c, cell, 0, 0, 32, 32, 66, 28, 4);
     save_bmp(c, "image/title/title_lomira.bmp");
 }
 

@@ -101,7 +101,7 @@ void gen_fonts2() {
     };
     // The words must fit left of the digits that follow them on screen (see the status bars).
     const Label kLabels[] = {{16, "TIME"},    {24, "BEST"},     {32, "REPLAY"},     {40, "STAGE"},
-                             {48, "TOTAL"},   {56, "CONTINUE"}, {64, "ONE ONLY"},   {72, "FOOD"},
+                             {48, "TOTAL"},   {56, "CONTINUE"}, {64, "ONE ONLY"},   {72, "SNACK"},
                              {80, "JUMP"},    {88, "ROOKIE"},   {96, "RANGER"},     {104, "MASTER"},
                              {112, "HIDDEN"}, {120, "MISS"},    {128, "ALL STAGES"}};
     for (const Label& l : kLabels) draw_text(c, 1, l.y, l.text, lb);
@@ -141,7 +141,7 @@ void gen_menu() {
     draw_text_centred(c, 164, 38, "PAUSE", title);
     TextStyle st = style_menu();
     const char* items[3] = {"CONTINUE", "RETRY", "TITLE"};
-    for (int i = 0; i < 3; i++) draw_text(c, 134, 64 + 32 * i + 13, items[i], st);
+    for (int i = 0; i < 3; i++) draw_text(c, 134, 64 + 32 * i + 20, items[i], st);
     save_bmp(c, "image/sys/menu.bmp");
 }
 
