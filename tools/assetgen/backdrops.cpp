@@ -318,9 +318,9 @@ void gallery_scene(Canvas& c, int set, int backdrop, const char* title) {
     // A small room: ground with a gap, a floating ledge, a hook row, scenery and a few snacks.
     for (int i = 0; i < 10; i++) {
         if (i == 4) continue;
-        int v = (i == 3) ? 103 : (i == 5) ? 102 : 100;
+        int v = (i == 3) ? 103 : (i == 5) ? 102 : 101;
         blit_rect(c, sheet, 32 * (v % 100), 32 * (v / 100), 32, 32, 32 * i, 176);
-        blit_rect(c, sheet, 32 * 1, 32, 32, 32, 32 * i, 208);
+        blit_rect(c, sheet, 0, 32, 32, 32, 32 * i, 208);
     }
     for (int i = 6; i < 9; i++) blit_rect(c, sheet, 32 * (i - 6 + 6), 32, 32, 32, 32 * i, 80);
     blit_rect(c, sheet, 32 * 19, 32, 32, 32, 32 * 2, 80);

@@ -810,10 +810,10 @@ void draw_scenery(Canvas& c, int ox, int oy, int v, const Theme& t) {
 void solid_a(Canvas& c, int ox, int oy, int k, const Theme& t) {
     switch (k) {
     case 0:
-        ground_tile(c, ox, oy, t, E_GRASS, 1);
+        ground_tile(c, ox, oy, t, 0, 2);
         break;
     case 1:
-        ground_tile(c, ox, oy, t, 0, 2);
+        ground_tile(c, ox, oy, t, E_GRASS, 1);
         break;
     case 2:
         ground_tile(c, ox, oy, t, E_GRASS | E_LEFT, 3);
@@ -870,28 +870,14 @@ void solid_a(Canvas& c, int ox, int oy, int k, const Theme& t) {
 }
 
 void solid_b(Canvas& c, int ox, int oy, int k, const Theme& t) {
-    int ramps[3] = {t.metal, R_SKY, R_GOLD};
-    int ramp = ramps[k / 6 % 3];
-    switch (k % 6) {
-    case 0:
-        metal_tile(c, ox, oy, ramp, 8, 0);
-        break;
-    case 1:
-        metal_tile(c, ox, oy, ramp, 8, 1);
-        break;
-    case 2:
-        metal_tile(c, ox, oy, ramp, 8, 2);
-        break;
-    case 3:
-        metal_tile(c, ox, oy, ramp, 8, 3);
-        break;
-    case 4:
-        metal_tile(c, ox, oy, ramp, 8, 4);
-        break;
-    default:
-        stone_tile(c, ox, oy, ramp, 7, 3);
-        break;
-    }
+    // Three finishes: the set's metal, blue steel and brass, kept darker than the bright ones.
+    const int ramps[3] = {t.metal, R_SKY, R_GOLD};
+    const int bases[3] = {8, 6, 6};
+    int ramp = ramps[k / 6 % 3], base = bases[k / 6 % 3];
+    if (k % 6 == 5)
+        stone_tile(c, ox, oy, ramp, base - 1, 3);
+    else
+        metal_tile(c, ox, oy, ramp, base, k % 6);
 }
 
 // Front-layer decorations, drawn over solid blocks in front of the actors.
