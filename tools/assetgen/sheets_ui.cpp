@@ -133,15 +133,15 @@ void gen_waku() {
 // column stays transparent.
 void gen_menu() {
     Canvas c = canvas_new(320, 240);
-    draw_panel(c, 80, 28, 168, 140, false);
-    fill_rect(c, 94, 62, 36, 100, KEY);
+    // The panel starts right of the cursor cells (x 96..127), so the cursor stands beside it.
+    draw_panel(c, 130, 28, 132, 140, false);
     TextStyle title = style_menu();
     title.scale = 2;
     title.ink2 = col(R_GOLD, 12);
-    draw_text_centred(c, 164, 38, "PAUSE", title);
+    draw_text_centred(c, 196, 38, "PAUSE", title);
     TextStyle st = style_menu();
     const char* items[3] = {"CONTINUE", "RETRY", "TITLE"};
-    for (int i = 0; i < 3; i++) draw_text(c, 134, 64 + 32 * i + 20, items[i], st);
+    for (int i = 0; i < 3; i++) draw_text(c, 142, 64 + 32 * i + 20, items[i], st);
     save_bmp(c, "image/sys/menu.bmp");
 }
 
