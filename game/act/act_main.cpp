@@ -133,9 +133,7 @@ void act_init() {
     memset(act_path, 0, sizeof act_path);
 
     // 3. The run record from the work save; a missing file leaves it zero.
-    ResetGameFlag2();
-    LoadGameFlag2("save/work.sav");
-    memcpy(save_data, gameflag2, sizeof save_data);
+    save_file_load();
 
     // 4. Player start values, stage number and set.
     player[P_ROPE_TURN] = 1;
