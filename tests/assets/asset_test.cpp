@@ -24,80 +24,86 @@ namespace {
 
 const std::string kGame = ASSET_GAME_DIR;
 
-// Every picture a scene loads, with the least size that the rectangles drawn from it need
-// (1 x 1 for pictures drawn whole) and whether it is loaded with the colour key.
-struct PictureCase {
+enum Kind { PICTURE, TUNE, EFFECT };
+
+// Every file a scene loads: pictures with the least size that the rectangles drawn from them need
+// (1 x 1 for pictures drawn whole) and whether they are loaded with the colour key; tunes; effects.
+struct AssetCase {
     std::string path;
+    Kind kind;
     int min_w, min_h;
     bool keyed;
 };
 
-std::vector<PictureCase> picture_table() {
-    std::vector<PictureCase> t = {
-        {"image/color.bmp", 130, 194, false}, // minimap dots at (127,127) and (127,191), 3 x 3
-        {"image/a_logo.bmp", 1, 1, true},
-        {"image/title/title_lomira.bmp", 1, 1, true},
-        {"image/title/title2.bmp", 1, 1, true},
-        {"image/title/title2_2.bmp", 1, 1, true},
-        {"image/title/scl.bmp", 37, 160, true},     // 32 x 32 per look 0..4, arrow (32, 0, 5, 7)
-        {"image/title/title5.bmp", 192, 160, true}, // logo (0, 64, 192, 96)
-        {"image/title/title5_ura.bmp", 192, 160, true},
-        {"image/title/potion_bak.bmp", 100, 100, false}, // tiled 100 pixels apart
-        {"image/title/option1.bmp", 1, 1, true},
-        {"image/title/option2.bmp", 1, 1, true},
-        {"image/sys/fonts2.bmp", 100, 136, true}, // digits 10 x 8, labels 100 x 8 up to y 128
-        {"image/sys/waku.bmp", 480, 360, true},   // drawn at (-160, -120) over 320 x 240
-        {"image/sys/menu.bmp", 1, 1, true},
-        {"image/sys/input.bmp", 320, 160, true}, // pads 64 x 64 up to (256, 64), keys at y 128
-        {"image/sys/new.bmp", 1, 1, true},
-        {"image/sys/new2.bmp", 1, 1, true},
-        {"image/sys/mini_map.bmp", 1, 1, true},
-        {"image/player/atk2.bmp", 512, 384, true}, // 16 directions, rows 1..11
-        {"image/player/atkf.bmp", 128, 80, true},  // sparks 4 x 4 at y 32, dust 32 x 32 at y 48
-        {"image/player/mgc1.bmp", 1, 1, true},
-        {"image/player/atk1.bmp", 1, 1, true},
-        {"image/player/font_d.bmp", 1, 1, true},
-        {"image/player/hp.bmp", 1, 1, true},
-        {"image/player/arm.bmp", 1, 1, true},
-        {"image/player/arm2.bmp", 1, 1, true},
-        {"image/enm/e32.bmp", 32, 352, true}, // kinds 1..10 at (0, 32 kind)
-        {"image/enm/e48.bmp", 48, 336, true}, // kinds 1..6
-        {"image/enm/e64.bmp", 64, 320, true}, // kinds 1..4
-        {"image/enm/e_shot.bmp", 1, 1, true},
-        {"image/bak/0.bmp", 32, 32, true}, // the iris square (also backdrop 0 on a room change)
-        {"image/end/1.bmp", 1, 1, true},
-        {"image/end/2.bmp", 1, 1, true},
-        {"image/end/3.bmp", 1, 1, true},
+std::vector<AssetCase> asset_table() {
+    std::vector<AssetCase> t = {
+        {"image/color.bmp", PICTURE, 130, 194,
+         false}, // minimap dots at (127,127) and (127,191), 3 x 3
+        {"image/a_logo.bmp", PICTURE, 1, 1, true},
+        {"image/title/title_lomira.bmp", PICTURE, 1, 1, true},
+        {"image/title/title2.bmp", PICTURE, 1, 1, true},
+        {"image/title/title2_2.bmp", PICTURE, 1, 1, true},
+        {"image/title/scl.bmp", PICTURE, 37, 160,
+         true}, // 32 x 32 per look 0..4, arrow (32, 0, 5, 7)
+        {"image/title/title5.bmp", PICTURE, 192, 160, true}, // logo (0, 64, 192, 96)
+        {"image/title/title5_ura.bmp", PICTURE, 192, 160, true},
+        {"image/title/potion_bak.bmp", PICTURE, 100, 100, false}, // tiled 100 pixels apart
+        {"image/title/option1.bmp", PICTURE, 1, 1, true},
+        {"image/title/option2.bmp", PICTURE, 1, 1, true},
+        {"image/sys/fonts2.bmp", PICTURE, 100, 136,
+         true}, // digits 10 x 8, labels 100 x 8 up to y 128
+        {"image/sys/waku.bmp", PICTURE, 480, 360, true}, // drawn at (-160, -120) over 320 x 240
+        {"image/sys/menu.bmp", PICTURE, 1, 1, true},
+        {"image/sys/input.bmp", PICTURE, 320, 160,
+         true}, // pads 64 x 64 up to (256, 64), keys at y 128
+        {"image/sys/new.bmp", PICTURE, 1, 1, true},
+        {"image/sys/new2.bmp", PICTURE, 1, 1, true},
+        {"image/sys/mini_map.bmp", PICTURE, 1, 1, true},
+        {"image/player/atk2.bmp", PICTURE, 512, 384, true}, // 16 directions, rows 1..11
+        {"image/player/atkf.bmp", PICTURE, 128, 80,
+         true}, // sparks 4 x 4 at y 32, dust 32 x 32 at y 48
+        {"image/player/mgc1.bmp", PICTURE, 1, 1, true},
+        {"image/player/atk1.bmp", PICTURE, 1, 1, true},
+        {"image/player/font_d.bmp", PICTURE, 1, 1, true},
+        {"image/player/hp.bmp", PICTURE, 1, 1, true},
+        {"image/player/arm.bmp", PICTURE, 1, 1, true},
+        {"image/player/arm2.bmp", PICTURE, 1, 1, true},
+        {"image/enm/e32.bmp", PICTURE, 32, 352, true}, // kinds 1..10 at (0, 32 kind)
+        {"image/enm/e48.bmp", PICTURE, 48, 336, true}, // kinds 1..6
+        {"image/enm/e64.bmp", PICTURE, 64, 320, true}, // kinds 1..4
+        {"image/enm/e_shot.bmp", PICTURE, 1, 1, true},
+        {"image/bak/0.bmp", PICTURE, 32, 32,
+         true}, // the iris square (also backdrop 0 on a room change)
+        {"image/end/1.bmp", PICTURE, 1, 1, true},
+        {"image/end/2.bmp", PICTURE, 1, 1, true},
+        {"image/end/3.bmp", PICTURE, 1, 1, true},
     };
     for (int look = 0; look < 5; look++)
-        t.push_back({"image/player/ri" + std::to_string(look) + ".bmp", 640, 576, true});
+        t.push_back({"image/player/ri" + std::to_string(look) + ".bmp", PICTURE, 640, 576, true});
     for (int set = 0; set < 3; set++) {
         std::string s = std::to_string(set);
-        t.push_back({"image/map/map" + s + "_1.bmp", 640, 352, true}); // rows 0..10
-        t.push_back({"image/map/map" + s + "_2.bmp", 640, 352, true});
-        t.push_back({"image/map/item" + s + ".bmp", 992, 256, true}); // kinds up to 630 and 704
+        t.push_back({"image/map/map" + s + "_1.bmp", PICTURE, 640, 352, true}); // rows 0..10
+        t.push_back({"image/map/map" + s + "_2.bmp", PICTURE, 640, 352, true});
+        t.push_back(
+            {"image/map/item" + s + ".bmp", PICTURE, 992, 256, true}); // kinds up to 630 and 704
     }
     for (const char* n : {"map_f0", "map_f1", "map_f2", "sc", "p_data", "skill", "hp", "hp2",
                           "pause", "window_item"})
-        t.push_back({std::string("image/sys/") + n + ".bmp", 1, 1, true});
+        t.push_back({std::string("image/sys/") + n + ".bmp", PICTURE, 1, 1, true});
     for (int b = 1; b <= 4; b++)
-        t.push_back({"image/enm/boss" + std::to_string(b) + ".bmp", 128, 256, true});
+        t.push_back({"image/enm/boss" + std::to_string(b) + ".bmp", PICTURE, 128, 256, true});
     for (int n = 1; n <= 8; n++) {
-        t.push_back({"image/bak/" + std::to_string(n) + ".bmp", 320, 240, false});
-        t.push_back({"image/bak/" + std::to_string(n) + "_256.bmp", 320, 240, false});
+        t.push_back({"image/bak/" + std::to_string(n) + ".bmp", PICTURE, 320, 240, false});
+        t.push_back({"image/bak/" + std::to_string(n) + "_256.bmp", PICTURE, 320, 240, false});
     }
     for (int g = 0; g <= 5; g++)
-        t.push_back({"image/option/" + std::to_string(g) + "_f.bmp", 320, 240, false});
+        t.push_back({"image/option/" + std::to_string(g) + "_f.bmp", PICTURE, 320, 240, false});
+    for (int n = 1; n <= 7; n++)
+        t.push_back({"sound/bgm/0" + std::to_string(n) + ".ogg", TUNE, 0, 0, false});
+    for (const char* e : {"atk1", "damage", "l1", "landing", "msg", "select", "sw", "jump", "puwa"})
+        t.push_back({std::string("sound/se/") + e + ".wav", EFFECT, 0, 0, false});
     return t;
 }
-
-const char* const kMusic[] = {"sound/bgm/01.ogg", "sound/bgm/02.ogg", "sound/bgm/03.ogg",
-                              "sound/bgm/04.ogg", "sound/bgm/05.ogg", "sound/bgm/06.ogg",
-                              "sound/bgm/07.ogg"};
-const char* const kEffects[] = {
-    "sound/se/atk1.wav",    "sound/se/damage.wav", "sound/se/l1.wav",
-    "sound/se/landing.wav", "sound/se/msg.wav",    "sound/se/select.wav",
-    "sound/se/sw.wav",      "sound/se/jump.wav",   "sound/se/puwa.wav"};
 
 // An 8-bit picture as indices and palette.
 struct Pic {
@@ -166,7 +172,8 @@ TEST_F(Assets, EveryPictureLoadsAndIsLargeEnough) {
     Pic palette = load_pic("image/color.bmp");
     ASSERT_TRUE(palette.ok);
     ASSERT_EQ(palette.pal.size(), 256u);
-    for (const PictureCase& c : picture_table()) {
+    for (const AssetCase& c : asset_table()) {
+        if (c.kind != PICTURE) continue;
         SCOPED_TRACE(c.path);
         SDL_Surface* s = SDL_LoadBMP((kGame + "/" + c.path).c_str());
         ASSERT_NE(s, nullptr) << SDL_GetError();
@@ -419,7 +426,9 @@ std::vector<float> decode(const std::string& rel, int* rate) {
 
 TEST_F(Assets, TunesLoadAndLoopWithoutASeam) {
     ASSERT_TRUE(audio_open) << Mix_GetError();
-    for (const char* path : kMusic) {
+    for (const AssetCase& c : asset_table()) {
+        if (c.kind != TUNE) continue;
+        const std::string& path = c.path;
         SCOPED_TRACE(path);
         Mix_Music* m = Mix_LoadMUS((kGame + "/" + path).c_str());
         ASSERT_NE(m, nullptr) << Mix_GetError();
@@ -445,11 +454,13 @@ TEST_F(Assets, TunesLoadAndLoopWithoutASeam) {
 
 TEST_F(Assets, EffectsLoadAndAreShort) {
     ASSERT_TRUE(audio_open) << Mix_GetError();
-    for (const char* path : kEffects) {
+    for (const AssetCase& c : asset_table()) {
+        if (c.kind != EFFECT) continue;
+        const std::string& path = c.path;
         SCOPED_TRACE(path);
-        Mix_Chunk* c = Mix_LoadWAV((kGame + "/" + path).c_str());
-        ASSERT_NE(c, nullptr) << Mix_GetError();
-        Mix_FreeChunk(c);
+        Mix_Chunk* chunk = Mix_LoadWAV((kGame + "/" + path).c_str());
+        ASSERT_NE(chunk, nullptr) << Mix_GetError();
+        Mix_FreeChunk(chunk);
         int rate = 0;
         std::vector<float> s = decode(path, &rate);
         ASSERT_GT(rate, 0);
@@ -523,9 +534,7 @@ TEST(Generator, TwoRunsGiveIdenticalBytesAndExactlyTheLoadedFiles) {
         EXPECT_EQ(read_all(a + "/" + f), read_all(b + "/" + f)) << f << " differs";
     // The generator makes exactly the files the scenes load: nothing missing, nothing stray.
     std::vector<std::string> expected;
-    for (const PictureCase& c : picture_table()) expected.push_back(c.path);
-    for (const char* m : kMusic) expected.push_back(m);
-    for (const char* e : kEffects) expected.push_back(e);
+    for (const AssetCase& c : asset_table()) expected.push_back(c.path);
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(fa, expected);
     // And the game directory of this build holds the same bytes.
