@@ -342,4 +342,24 @@ TEST_F(PlayerTest, JumpMovesTheRespawnPoint) {
     EXPECT_EQ(player[P_RESPAWN_Y], 16);
 }
 
+TEST_F(PlayerTest, AJumpFromAnObjectKeepsTheRespawnPoint) {
+    WriteRoom(1, 1, FlatRoom(5));
+    Begin(1, 1);
+    // A block of kind 7 on the floor under the player, who stands on its top.
+    item[0][I_ACTIVE] = 1;
+    item[0][I_X] = 160;
+    item[0][I_Y] = 16;
+    item[0][I_KIND] = 7;
+    player[P_Y] = 48;
+    ASSERT_EQ(item_up(), 48);
+    player[P_RESPAWN_X] = 11;
+    player[P_RESPAWN_Y] = 22;
+    Idle(2);
+    EXPECT_EQ(player[P_Y], 48) << "standing on the block";
+    Play({KeyJump()});
+    EXPECT_EQ(player[P_VSPEED], 5);
+    EXPECT_EQ(player[P_RESPAWN_X], 11);
+    EXPECT_EQ(player[P_RESPAWN_Y], 22);
+}
+
 } // namespace

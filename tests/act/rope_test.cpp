@@ -351,6 +351,37 @@ TEST_F(RopeTest, SideEdgeStopWhileHangingRemeasuresTheRope) {
     EXPECT_EQ(player[P_ROPE_LEN], 37) << "GetKyori(8, 10) = 12, at least 37";
 }
 
+// The tip is not tested against the map while x + rope_dx is outside -25..618, even where it
+// still lies over a column of the room (truncation puts x = -17 in column 0).
+struct TipRangeCase {
+    int x, angle, col;
+    bool hooks;
+};
+class TipRangeTest : public RopeTest, public ::testing::WithParamInterface<TipRangeCase> {};
+
+TEST_P(TipRangeTest, OnlyTipsInRangeMeetTheMap) {
+    TipRangeCase c = GetParam();
+    RoomFiles room = FlatRoom(5);
+    room.Tile(c.col, 14, 101);
+    WriteRoom(1, 1, room);
+    Begin(1, 1);
+    player[P_X] = c.x;
+    player[P_ROPE_ANGLE] = c.angle;
+    Play({KeyRope()});
+    EXPECT_EQ(ActiveSparks(), c.hooks ? 10 : 0);
+    if (c.hooks) {
+        EXPECT_EQ(player[P_ANCHOR_X], 32 * c.col);
+    } else {
+        EXPECT_EQ(player[P_ROPE_LEN], 52);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, TipRangeTest,
+                         ::testing::Values(TipRangeCase{10, 270, 0, true}, // 10 - 33 = -23
+                                           TipRangeCase{0, 270, 0, false}, // -33
+                                           TipRangeCase{580, 90, 19, true},
+                                           TipRangeCase{590, 90, 19, false})); // 623
+
 TEST(GetKyori, TruncatedDistance) {
     EXPECT_EQ(GetKyori(3, 4), 5);
     EXPECT_EQ(GetKyori(1, 1), 1);
