@@ -255,14 +255,16 @@ int system_keys() {
         quit = LastEventWasQuit() || IsPressKey(BTN_ESCAPE);
     }
     if (quit) g_scene = 0;
+    // The stored volume can be any int: the steps are taken in 64 bits so that they cannot
+    // overflow at the ends of the range (found by fuzzing "save/config").
     if (IsPushKey(BTN_VOLUP)) {
-        gameflag[CFG_VOLUME] += 10;
-        if (gameflag[CFG_VOLUME] > 128) gameflag[CFG_VOLUME] = 128;
+        int64_t v = (int64_t)gameflag[CFG_VOLUME] + 10;
+        gameflag[CFG_VOLUME] = (int32_t)(v > 128 ? 128 : v);
         Set_Volume(gameflag[CFG_VOLUME]);
     }
     if (IsPushKey(BTN_VOLDOWN)) {
-        gameflag[CFG_VOLUME] -= 10;
-        if (gameflag[CFG_VOLUME] < 0) gameflag[CFG_VOLUME] = 0;
+        int64_t v = (int64_t)gameflag[CFG_VOLUME] - 10;
+        gameflag[CFG_VOLUME] = (int32_t)(v < 0 ? 0 : v);
         Set_Volume(gameflag[CFG_VOLUME]);
     }
     return quit ? 0 : 1;
