@@ -103,6 +103,23 @@ TEST_F(DriverTest, DyingLasts181FramesAndRestartsTheStage) {
     EXPECT_EQ(gameflag[CFG_ALL_DEATHS], 999);
 }
 
+TEST_F(DriverTest, TheBodyFallsWhileDying) {
+    WriteRoom(1, 1, FlatRoom(5));
+    Begin(1, 1);
+    Play({KeyJump()});
+    Idle(5);
+    player[P_HP] = 0;
+    Idle(1);
+    ASSERT_EQ(sn, SN_DYING);
+    int32_t y = player[P_Y];
+    Idle(3);
+    EXPECT_EQ(player[P_Y], y + 18) << "still rising at 6 a frame";
+    for (int i = 0; i < 100 && player[P_VSPEED] != 10; i++) Idle(1);
+    EXPECT_EQ(player[P_Y], 16);
+    EXPECT_EQ(player[P_STATE], PS_DEAD) << "landing keeps the dead pose";
+    EXPECT_EQ(sn, SN_DYING);
+}
+
 TEST_F(DriverTest, DeathInAnAllStagesRunKeepsTheClock) {
     WriteRoom(1, 4, FlatRoom(5));
     gameflag[CFG_ALL_STAGES] = 1;
@@ -258,6 +275,36 @@ INSTANTIATE_TEST_SUITE_P(Clears, ClearTest,
                          [](const ::testing::TestParamInfo<ClearCase>& info) {
                              return info.param.name;
                          });
+
+// A clear outside playback writes the last-run replay, and the best-time and fewest-jumps
+// replays only when their record is beaten (an equal value is no record).
+TEST_F(DriverTest, ClearWritesTheReplaysOfBeatenRecords) {
+    // {time record, jump record, best-time file, fewest-jumps file}
+    const int cases[][4] = {
+        {1010203, 7, 0, 0}, {1010204, 7, 1, 0}, {1010203, 8, 0, 1}, {1105959, 100, 1, 1}};
+    for (auto& c : cases) {
+        for (const char* f : {"replay/1/replay_data_3.dat", "replay/1/replay_data_j3.dat",
+                              "replay/1/replay_data_w_3.dat"})
+            remove(f);
+        WriteRoom(1, 3, FlatRoom(5));
+        Begin(1, 3);
+        gameflag[203] = c[0];
+        gameflag[303] = c[1];
+        Jump_counts = 7;
+        play_time[0] = 3;
+        play_time[1] = 2;
+        play_time[2] = 1;
+        sn = SN_CLEARED;
+        demo[0] = 0;
+        Idle(181);
+        ASSERT_EQ(sn, SN_LEAVE);
+        EXPECT_TRUE(FileExists("replay/1/replay_data_w_3.dat"));
+        EXPECT_EQ(FileExists("replay/1/replay_data_3.dat"), c[2] == 1) << c[0];
+        EXPECT_EQ(FileExists("replay/1/replay_data_j3.dat"), c[3] == 1) << c[1];
+        EXPECT_EQ(gameflag[203], c[2] ? 1010203 : c[0]);
+        EXPECT_EQ(gameflag[303], c[3] ? 7 : c[1]);
+    }
+}
 
 TEST_F(DriverTest, NoNewRecordMarkWhenTheRecordStands) {
     WriteRoom(1, 3, FlatRoom(5));

@@ -185,6 +185,111 @@ TEST_F(PlayerTest, SlowFallMovesByTheSlowTable) {
     EXPECT_EQ(d, (std::vector<int>{10, 10, 12, 12, 12, 12, 12, 12, 12, 12, 3, 3, 3, 3}));
 }
 
+// One gravity step from each speed: the new speed, and the floor count of -4 steps.
+TEST_F(PlayerTest, SpeedSteps) {
+    WriteRoom(1, 1, FlatRoom(5));
+    Start(1, 1);
+    // {speed, fall_count before, speed after, fall_count after}
+    const int cases[][4] = {{6, 3, 4, 0},   {5, 3, 3, 0},  {4, 3, 2, 0},   {3, 3, -1, 0},
+                            {2, 3, -1, 0},  {1, 3, -1, 0}, {-1, 3, -3, 0}, {-3, 0, -4, 1},
+                            {-4, 1, -4, 2}, {-4, 7, -4, 8}};
+    for (auto& c : cases) {
+        player[P_Y] = 300;
+        player[P_VSPEED] = c[0];
+        player[P_FALL_COUNT] = c[1];
+        player[P_FALL_TICK] = 10; // the next call steps
+        jmp();
+        EXPECT_EQ(player[P_VSPEED], c[2]) << "from " << c[0];
+        EXPECT_EQ(player[P_FALL_COUNT], c[3]) << "from " << c[0];
+        EXPECT_EQ(player[P_FALL_TICK], 0);
+    }
+}
+
+// Pixels a frame by speed, in open air and with a slow-fall tile at the feet.
+TEST_F(PlayerTest, DisplacementBySpeed) {
+    RoomFiles room = FlatRoom(5);
+    for (int r = 0; r < 15; r++) room.Tile(6, r, 419); // the right foot's column at x = 180
+    WriteRoom(1, 1, room);
+    Start(1, 1);
+    const int speeds[] = {6, 5, 4, 3, 2, -1, -3, -4};
+    const int normal[] = {10, 6, 3, 1, 0, 0, -1, -3};
+    const int slow[] = {12, 6, 3, 1, 0, 0, 0, -1};
+    for (int i = 0; i < 8; i++) {
+        for (int x : {100, 180}) {
+            player[P_X] = x;
+            player[P_Y] = 300;
+            player[P_VSPEED] = speeds[i];
+            player[P_FALL_TICK] = 1; // no step in this call
+            jmp();
+            EXPECT_EQ(player[P_Y] - 300, x == 100 ? normal[i] : slow[i])
+                << "speed " << speeds[i] << " at x " << x;
+        }
+    }
+}
+
+TEST_F(PlayerTest, LandingSnapsFromTheHeightBeforeTheMove) {
+    WriteRoom(1, 1, FlatRoom(5));
+    Start(1, 1);
+    player[P_Y] = 5;
+    player[P_VSPEED] = -4;
+    player[P_FALL_TICK] = 1;
+    player[P_STATE] = PS_AIR;
+    jmp(); // moves to 2, then lands on the tile the probe found from 5
+    EXPECT_EQ(player[P_Y], 16);
+    EXPECT_EQ(player[P_VSPEED], 10);
+}
+
+// Above height 480 a move is not followed by any test. So a floor in row 0 never holds a
+// falling player: its feet probe finds that row only from height 484, where nothing is tested.
+TEST_F(PlayerTest, AboveHeight480NothingIsTested) {
+    RoomFiles room = FlatRoom(5);
+    room.Row(0, 100);
+    WriteRoom(1, 1, room);
+    Start(1, 1);
+    player[P_Y] = 495;
+    player[P_VSPEED] = -4;
+    player[P_FALL_TICK] = 1;
+    player[P_STATE] = PS_AIR;
+    jmp();
+    EXPECT_EQ(player[P_Y], 492);
+    EXPECT_EQ(player[P_VSPEED], -4) << "no landing above 480";
+    for (int i = 0; i < 8; i++) {
+        player[P_FALL_TICK] = 1;
+        jmp();
+    }
+    EXPECT_EQ(player[P_Y], 468);
+    EXPECT_EQ(player[P_VSPEED], -4) << "fell through row 0";
+}
+
+// The take-off probes look 12 pixels above the feet at x + 10 (318, 319, 718, 719) and at
+// x + 22 (418, 419): one pixel right of the body.
+TEST_F(PlayerTest, TakeOffProbes) {
+    // {x, column, tile, take-off speed}
+    const int cases[][4] = {{170, 6, 418, 6}, {170, 5, 418, 5}, {170, 6, 318, 5}, {170, 5, 319, 6},
+                            {150, 5, 718, 6}, {150, 5, 419, 6}, {182, 6, 419, 6}, {170, 5, 200, 5}};
+    for (auto& c : cases) {
+        RoomFiles room = FlatRoom(5);
+        room.Tile(c[1], 14, c[2]);
+        WriteRoom(1, 1, room);
+        Start(1, 1);
+        player[P_X] = c[0];
+        player[P_VSPEED] = 5;
+        jmp_st();
+        EXPECT_EQ(player[P_VSPEED], c[3]) << "x " << c[0] << " tile " << c[2] << " in " << c[1];
+    }
+}
+
+TEST_F(PlayerTest, HighUpTheLowerWallProbeReadsRow1) {
+    RoomFiles room = FlatRoom(5);
+    room.Tile(8, 1, 250); // heights 432..463
+    WriteRoom(1, 1, room);
+    Start(1, 1);
+    player[P_X] = 236; // x + 21 in column 8
+    player[P_Y] = 470; // the upper probe reads row 0, the lower one row 0 -> 1
+    idou_r(0);
+    EXPECT_EQ(player[P_X], 234);
+}
+
 TEST_F(PlayerTest, WallStopToTheRight) {
     RoomFiles room = FlatRoom(2);
     room.Tile(5, 14, 200);
@@ -320,6 +425,36 @@ TEST_F(PlayerTest, PitWithHitPointsLeftPutsThePlayerBack) {
     EXPECT_EQ(player[P_X], 300);
     EXPECT_EQ(player[P_Y], 200);
     EXPECT_EQ(sn, SN_PLAY);
+}
+
+// In playback the seven game inputs come from the replay buffer, one word a played frame,
+// and the live buttons are ignored; the menu key stays live.
+TEST_F(PlayerTest, PlaybackTakesTheInputsFromTheReplayBuffer) {
+    WriteRoom(1, 1, FlatRoom(5));
+    Begin(1, 1);
+    gameflag[CFG_PLAYBACK] = 1;
+    ASSERT_EQ(replay_time, 1);
+    for (int k = 1; k <= 20; k++) replay[k] = 10; // right held
+    replay[21] = 1100000;                         // jump held and pushed
+    for (int k = 0; k < 20; k++) Play({KeyLeft(), KeyRope()});
+    EXPECT_EQ(player[P_X], 160 + 2 * 19) << "the first frame of a walk does not move";
+    EXPECT_EQ(player[P_ROPE_LEN], 32) << "the live rope key is ignored";
+    EXPECT_EQ(player[P_VSPEED], 10);
+    Play({KeyLeft()});
+    EXPECT_EQ(player[P_VSPEED], 5);
+    EXPECT_EQ(Jump_counts, 1);
+    EXPECT_EQ(replay_time, 22);
+    Play({KeyMenu()});
+    EXPECT_EQ(sn, SN_MENU);
+}
+
+TEST_F(PlayerTest, TheReplayCounterStopsAtTheLastWord) {
+    WriteRoom(1, 1, FlatRoom(5));
+    Begin(1, 1);
+    EXPECT_EQ(replay_time_MAX, 35999);
+    replay_time = 35998;
+    Idle(3);
+    EXPECT_EQ(replay_time, 35999);
 }
 
 TEST_F(PlayerTest, JumpCountStopsAt99) {

@@ -328,6 +328,32 @@ TEST_F(RopeTest, HookObjectHoldsTheRopeAtItsCorner) {
     for (int i = 0; i < 4; i++) Play({KeyRope()});
     EXPECT_EQ(player[P_HANGING], 0);
     EXPECT_EQ(player[P_ROPE_LEN], 100);
+    // A hook block around the spent tip (height 132) does not hold it; a regrown rope (91 and
+    // up) does.
+    item[4][I_KIND] = 704;
+    item[4][I_Y] = 110;
+    Play({KeyRope()});
+    EXPECT_EQ(player[P_HANGING], 0);
+    Play({});
+    Play({KeyRope()});
+    EXPECT_EQ(player[P_HANGING], 1);
+    EXPECT_EQ(player[P_ANCHOR_ITEM], 4);
+}
+
+TEST_F(RopeTest, HangingOnAHookObjectStillMeetsWalls) {
+    RoomFiles room = FlatRoom(5);
+    room.Tile(5, 14, 250); // the body's own column: a wall it meets as soon as it is tested
+    WriteRoom(1, 1, room);
+    Begin(1, 1);
+    item[4][I_ACTIVE] = 1;
+    item[4][I_X] = 160;
+    item[4][I_Y] = 80;
+    item[4][I_KIND] = 704;
+    Play({KeyRope()});
+    EXPECT_EQ(ActiveSparks(), 10) << "it hooked";
+    EXPECT_EQ(player[P_HANGING], 0) << "and the wall check after the extension released it";
+    EXPECT_EQ(player[P_ROPE_LOCKED], 1);
+    EXPECT_EQ(player[P_ANCHOR_ITEM], -1);
 }
 
 TEST_F(RopeTest, SideEdgeStopWhileHangingRemeasuresTheRope) {
@@ -377,10 +403,10 @@ TEST_P(TipRangeTest, OnlyTipsInRangeMeetTheMap) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, TipRangeTest,
-                         ::testing::Values(TipRangeCase{10, 270, 0, true}, // 10 - 33 = -23
-                                           TipRangeCase{0, 270, 0, false}, // -33
-                                           TipRangeCase{580, 90, 19, true},
-                                           TipRangeCase{590, 90, 19, false})); // 623
+                         ::testing::Values(TipRangeCase{8, 270, 0, true},   // 8 - 33 = -25
+                                           TipRangeCase{7, 270, 0, false},  // -26
+                                           TipRangeCase{585, 90, 19, true}, // 618
+                                           TipRangeCase{586, 90, 19, false}));
 
 TEST(GetKyori, TruncatedDistance) {
     EXPECT_EQ(GetKyori(3, 4), 5);
