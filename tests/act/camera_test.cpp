@@ -75,6 +75,25 @@ TEST_F(CameraTest, BottomRowIsHalfVisible) {
     EXPECT_EQ(ScreenPixel(319, 31), BackColour(8, 0));
 }
 
+// Cells partly on screen at every edge are drawn: the near-view test reaches 32 pixels
+// beyond the view (and more below it).
+TEST_F(CameraTest, PartlyVisibleCellsAtTheScreenEdgesAreDrawn) {
+    WriteRoom(1, 1, FlatRoom(5));
+    Start(1, 1);
+    for (int r = 0; r < MAP_ROWS; r++)
+        for (int c = 0; c < MAP_COLS; c++) map1[r * MAP_COLS + c] = 300 + r; // colour 61 + r
+    Draw(170, 320); // d_x 10, d_y 40: rows 1 (from y -8) to 9 (from y 232)
+    ASSERT_EQ(d_y, 40);
+    EXPECT_EQ(ScreenPixel(40, 0), BackColour(1, 3));
+    EXPECT_EQ(ScreenPixel(40, 235), BackColour(9, 3));
+    for (int r = 0; r < MAP_ROWS; r++)
+        for (int c = 0; c < MAP_COLS; c++) map1[r * MAP_COLS + c] = 300 + c; // colour 61 + c
+    Draw(170, 320);
+    ASSERT_EQ(d_x, 10);
+    EXPECT_EQ(ScreenPixel(5, 100), BackColour(0, 3)) << "column 0 from x -10";
+    EXPECT_EQ(ScreenPixel(315, 100), BackColour(10, 3)) << "column 10 from x 310";
+}
+
 TEST_F(CameraTest, SolidTilesAreDrawnOverTheActorsWithTheFrontLayer) {
     RoomFiles room;
     room.Tile(2, 14, 105); // solid, nothing in front

@@ -179,10 +179,9 @@ TEST_F(DriverTest, AllStagesClockContinues) {
         int32_t packed;
         int f, s, m;
     } cases[] = {
-        {1123456, 56, 34, 12},
-        {1005999, 39, 0, 1}, // 99 frames carry a second, 60 seconds a minute
-        {1000000, 0, 0, 0},
-        {1999999, 39, 40, 100}, // 99 minutes + carry
+        {1123456, 56, 34, 12}, {1005999, 39, 0, 1}, // 99 frames carry a second, 60 seconds a minute
+        {1000000, 0, 0, 0},    {1000060, 0, 1, 0},
+        {1000059, 59, 0, 0},   {1999999, 39, 40, 100}, // 99 minutes + carry
     };
     WriteRoom(1, 1, FlatRoom(5));
     gameflag[CFG_ALL_STAGES] = 1;
