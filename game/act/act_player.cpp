@@ -22,8 +22,10 @@ enum {
     K_TAKEOFF = 60  // 12 above the feet
 };
 
-// The back-layer cell at column (x + a) / 32 and row 16 - (y + k) / 32 of the player.
-// Probes above, below or beside the room read as empty (map1_cell).
+// The back-layer cell at column (x + a) / 32 and row 16 - (y + k) / 32 of the player. A probe
+// outside the 20 x 16 grid (above or below the room, or beside it while swinging) reads as the
+// empty tile 0, never as memory next to the grid: a player below a room without a bottom exit
+// finds no floor there and meets the pit rule as written.
 static int32_t probe(int a, int k) {
     int32_t col = (player[P_X] + a) / 32;
     int32_t row = 16 - (player[P_Y] + k) / 32;

@@ -6,11 +6,13 @@
 
 #include "../function.h"
 
-enum { HEADER_WORD = MAP_CELLS, HEADER_WORDS = 20, GRID_WORDS = GRID_ROWS * MAP_COLS };
+enum { HEADER_WORD = MAP_CELLS }; // the header follows the 320 cells of the back layer
 enum { SLOT_ROOM_BACK = 110, ROOM_BACKS = 5 };
 enum { EDGE_TOP = 0, EDGE_BOTTOM = 1, EDGE_LEFT = 2, EDGE_RIGHT = 3 };
 
 // Reads one map file of the current stage set into the zeroed work record; 0 when it opened.
+// The stage set and number can be any int (work save, room headers): the 4096-char path
+// buffer holds every such name.
 static int load_map_file(const char* format, int layer, int32_t n) {
     ResetGameFlag2();
     snprintf(act_path, sizeof act_path, format, (int)stage, layer, (int)n);
