@@ -30,8 +30,10 @@ int act_jump_pushed() {
     return act_held(RK_JUMP_PUSH);
 }
 
+// The distance truncated toward zero; one beyond the int range is held at its largest value.
 int GetKyori(int a, int b) {
-    return (int)std::trunc(std::sqrt((double)a * a + (double)b * b));
+    double d = std::trunc(std::sqrt((double)a * a + (double)b * b));
+    return d >= 2147483647.0 ? 2147483647 : (int)d;
 }
 
 // Direction targets in degrees by the held keys [none, up, down][none, left, right]: up wins

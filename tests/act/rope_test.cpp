@@ -414,6 +414,8 @@ TEST(GetKyori, TruncatedDistance) {
     EXPECT_EQ(GetKyori(40, 40), 56);
     EXPECT_EQ(GetKyori(0, 0), 0);
     EXPECT_EQ(GetKyori(46341, 46341), 65536) << "no overflow in the squares";
+    EXPECT_EQ(GetKyori(-3, -4), 5);
+    EXPECT_EQ(GetKyori(2147483647, 2147483647), 2147483647);
 }
 
 } // namespace
