@@ -25,6 +25,11 @@ void ClearSecondary();
 void SetGscreenPalette(SDL_Surface* surface);
 void FlipScreen();
 SDL_Surface* BitmapSurface(int slot); // the slot's surface, or null (empty or out of range)
+// The colour-keyed copy Blt and BltRect use in place of SDL_BlitSurface where it applies (an
+// 8-bit keyed source with the destination's palette): 1 when it did the blit, 0 when it does
+// not apply and the surfaces are untouched. For the test that compares it with SDL's own blit.
+struct SDL_Rect;
+int BlitKeyedForTest(SDL_Surface* src, SDL_Rect* srcrect, SDL_Surface* dst, SDL_Rect* dstrect);
 
 // While 0, Blt and BltRect draw nothing: the frame's rules run without the pixel work
 // (benchmarks and the headless runner use it). 1 by default.

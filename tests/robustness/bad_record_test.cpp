@@ -1,0 +1,292 @@
+// Bad records and replays run through the real scenes: a config record with key indices, volumes
+// and stage numbers out of range, a work save naming a stage set or stage that does not exist,
+// and replays far shorter and longer than the file. None may crash, hang or write outside the
+// records; each does what its rule says.
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "init.h"
+#include "option.h"
+#include "robust_fixture.h"
+#include "scene.h"
+#include "title.h"
+
+namespace {
+
+// The config record of a first start with some slots replaced, as "save/config".
+std::vector<int32_t> Config(std::initializer_list<std::pair<int, int32_t>> slots) {
+    SetDefaultGameFlag();
+    std::vector<int32_t> g(gameflag, gameflag + GAMEFLAG_SLOTS);
+    for (const auto& [slot, value] : slots) g[slot] = value;
+    return g;
+}
+
+// Every button the game can map, but not the fixed OK button, the volume keys and Escape.
+const std::initializer_list<int> kMappable = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 15, 18};
+
+// One frame of a scene of the common loop with `buttons` held at the read ending it.
+void SceneFrame(void (*keys)(), void (*drow)(), std::initializer_list<int> buttons) {
+    HoldButtons(buttons);
+    keys();
+    drow();
+    scene_frame_end();
+}
+
+// ---- Config record: key indices 20, -1 and 1000 ----------------------------------------------
+
+class KeyIndex : public RobustTest, public ::testing::WithParamInterface<int32_t> {};
+
+// A key-map entry outside 0 to 19 names no button: its action never happens, whatever is held.
+// The fixed buttons (OK) still work.
+TEST_P(KeyIndex, NamesNoButtonSoItsActionNeverHappens) {
+    const int32_t v = GetParam();
+    Input("save/config", Bytes(Config({{0, v}, {1, v}, {2, v}, {3, v}, {4, v}, {5, v}, {6, v}})));
+    InputRoom(1, 1, FloorRoom(5));
+    main_init();
+    ASSERT_EQ(gameflag[CFG_KEY_ROPE], v);
+
+    title_init();
+    const int32_t look = gameflag[CFG_LOOK], stage_no = gameflag[CFG_STAGE];
+    for (int i = 0; i < 30; i++) SceneFrame(title_keys, title_drow, kMappable);
+    EXPECT_EQ(title::mode, 0) << "the cursor moved";
+    EXPECT_EQ(gameflag[CFG_LOOK], look) << "the look changed";
+    EXPECT_EQ(gameflag[CFG_STAGE], stage_no) << "the stage changed";
+    EXPECT_EQ(title::scene_exit, 1);
+    SceneFrame(title_keys, title_drow, {});
+    SceneFrame(title_keys, title_drow, {BTN_A});
+    SceneFrame(title_keys, title_drow, {});
+    EXPECT_EQ(g_scene, 2) << "OK did not start the run";
+    title_relese();
+
+    StartAct();
+    ASSERT_TRUE(PastOpening());
+    const int32_t x = player[P_X];
+    Frames(60, kMappable);
+    EXPECT_EQ(sn, SN_PLAY) << "the pause menu opened or the player died";
+    EXPECT_EQ(player[P_X], x);
+    EXPECT_EQ(player[P_Y], 16);
+    EXPECT_EQ(Jump_counts, 0);
+    EXPECT_EQ(player[P_HANGING], 0);
+    for (int k = 1; k < replay_time; k++)
+        ASSERT_EQ(replay[k], 0) << "recorded input in frame " << k;
+    act_relese();
+}
+
+INSTANTIATE_TEST_SUITE_P(OutOfRange, KeyIndex, ::testing::Values(20, -1, 1000),
+                         [](const ::testing::TestParamInfo<int32_t>& i) {
+                             return i.param < 0 ? std::string("Minus1")
+                                                : "Index" + std::to_string(i.param);
+                         });
+
+// ---- Config record: volume -50 and 500 (and the ends of the int range) -----------------------
+
+struct VolumeCase {
+    const char* name;
+    int32_t stored, after_up, after_down;
+};
+
+class StoredVolume : public RobustTest, public ::testing::WithParamInterface<VolumeCase> {};
+
+// The stored volume is used as it is; a volume key steps it by 10 and only the step's own bound
+// applies (up: at most 128, down: at least 0), without overflow at the ends of the range.
+TEST_P(StoredVolume, StepsByTenWithinTheBoundOfTheStep) {
+    const VolumeCase& c = GetParam();
+    Input("save/config", Bytes(Config({{CFG_VOLUME, c.stored}})));
+    main_init();
+    ASSERT_EQ(gameflag[CFG_VOLUME], c.stored);
+    HoldButtons({});
+    KeyInput();
+    HoldButtons({BTN_VOLUP});
+    KeyInput();
+    EXPECT_EQ(system_keys(), 1);
+    EXPECT_EQ(gameflag[CFG_VOLUME], c.after_up);
+
+    gameflag[CFG_VOLUME] = c.stored;
+    HoldButtons({});
+    KeyInput();
+    HoldButtons({BTN_VOLDOWN});
+    KeyInput();
+    EXPECT_EQ(system_keys(), 1);
+    EXPECT_EQ(gameflag[CFG_VOLUME], c.after_down);
+    HoldButtons({});
+    KeyInput();
+}
+
+INSTANTIATE_TEST_SUITE_P(OutOfRange, StoredVolume,
+                         ::testing::Values(VolumeCase{"Minus50", -50, -40, 0},
+                                           VolumeCase{"Plus500", 500, 128, 490},
+                                           VolumeCase{"IntMin", INT_MIN, INT_MIN + 10, 0},
+                                           VolumeCase{"IntMax", INT_MAX, 128, INT_MAX - 10}),
+                         [](const ::testing::TestParamInfo<VolumeCase>& i) {
+                             return std::string(i.param.name);
+                         });
+
+// ---- Config record: stage 0 and 9999 ---------------------------------------------------------
+
+struct StageCase {
+    const char* name;
+    int32_t stored;
+    int32_t shown;       // the selection once the title has started
+    int32_t after_right; // after one push of right on the stage item
+};
+
+class StoredStage : public RobustTest, public ::testing::WithParamInterface<StageCase> {};
+
+// The title brings a stage above 50 down to 50 and shows a stage without record slots with
+// zeros; right steps on from the selection; a run started there finds no room and ends in the
+// ending scene. The option scene's totals do not mind the value.
+TEST_P(StoredStage, IsSelectedAsTheTitleRulesSayAndARunThereEnds) {
+    const StageCase& c = GetParam();
+    Input("save/config", Bytes(Config({{CFG_STAGE, c.stored}})));
+    main_init();
+    title_init();
+    EXPECT_EQ(gameflag[CFG_STAGE], c.shown);
+    for (int i = 0; i < 5; i++) SceneFrame(title_keys, title_drow, {});
+    SceneFrame(title_keys, title_drow, {gameflag[CFG_KEY_RIGHT]});
+    SceneFrame(title_keys, title_drow, {});
+    EXPECT_EQ(gameflag[CFG_STAGE], c.after_right);
+    gameflag[CFG_STAGE] = c.shown;
+    SceneFrame(title_keys, title_drow, {BTN_A});
+    SceneFrame(title_keys, title_drow, {});
+    ASSERT_EQ(g_scene, 2);
+    title_relese();
+    EXPECT_EQ(ReadWords("save/work.sav")[SD_STAGE], c.shown);
+
+    StartAct();
+    EXPECT_EQ(sn, SN_LEAVE);
+    EXPECT_EQ(g_scene, 4);
+    Frames(2);
+    EXPECT_EQ(act::scene_exit, 0);
+    act_relese();
+
+    option_init();
+    for (int i = 0; i < 10; i++) SceneFrame(option_keys, option_drow, {});
+    option_relese();
+}
+
+INSTANTIATE_TEST_SUITE_P(OutOfRange, StoredStage,
+                         ::testing::Values(StageCase{"Stage0", 0, 0, 1},
+                                           StageCase{"Stage9999", 9999, 50, 1}),
+                         [](const ::testing::TestParamInfo<StageCase>& i) {
+                             return std::string(i.param.name);
+                         });
+
+// ---- Work save: stage set 7 and stage -3 -----------------------------------------------------
+
+// A stage set is only the name of a data directory: set 7 plays its room when one is there, and
+// a clear there stores no replay (the game makes no "replay/7" directory).
+TEST_F(RobustTest, WorkSaveOfStageSet7PlaysItsRoomAndStoresNoReplay) {
+    Room room = FloorRoom(5);
+    room.snacks.assign(room.snacks.size(), 0); // cleared at once
+    InputRoom(7, 1, room);
+    InputWorkSave(7, 1);
+    StartAct();
+    EXPECT_EQ(stage, 7);
+    EXPECT_EQ(map1[15 * MAP_COLS], 100);
+    ASSERT_TRUE(FramesUntil(SN_CLEARED, 2));
+    ASSERT_TRUE(FramesUntil(SN_LEAVE, 200));
+    EXPECT_EQ(save_data[SD_STAGE], 2);
+    Frames(1);
+    act_relese();
+    EXPECT_FALSE(FileExists("replay/7"));
+    std::vector<int32_t> work = ReadWords("save/work.sav");
+    EXPECT_EQ(work[SD_SET], 7);
+    EXPECT_EQ(work[SD_STAGE], 2);
+    StartAct(); // stage 2 of set 7 has no room: the run is over
+    EXPECT_EQ(g_scene, 4);
+    Frames(2);
+    act_relese();
+}
+
+struct WorkCase {
+    const char* name;
+    int32_t set, n;
+    int32_t playback;
+    int32_t next_scene; // 4 ending, 1 title
+};
+
+class WorkSaveWithoutRoom : public RobustTest, public ::testing::WithParamInterface<WorkCase> {};
+
+// No room of that name: the run is over at the first frame, to the ending (to the title in
+// playback), and the work save keeps the names it was given.
+TEST_P(WorkSaveWithoutRoom, EndsTheRunAtTheFirstFrame) {
+    const WorkCase& c = GetParam();
+    InputRoom(1, 1, FloorRoom(5));
+    InputWorkSave(c.set, c.n);
+    gameflag[CFG_PLAYBACK] = c.playback;
+    StartAct();
+    EXPECT_EQ(sn, SN_LEAVE);
+    EXPECT_EQ(g_scene, c.next_scene);
+    Frames(3);
+    EXPECT_EQ(act::scene_exit, 0);
+    act_relese();
+    std::vector<int32_t> work = ReadWords("save/work.sav");
+    EXPECT_EQ(work[SD_SET], c.set);
+    EXPECT_EQ(work[SD_STAGE], c.n);
+}
+
+INSTANTIATE_TEST_SUITE_P(NoSuchRoom, WorkSaveWithoutRoom,
+                         ::testing::Values(WorkCase{"Set7", 7, 1, 0, 4},
+                                           WorkCase{"Set7Playback", 7, 1, 1, 1},
+                                           WorkCase{"StageMinus3", 1, -3, 0, 4},
+                                           WorkCase{"StageMinus3Playback", 1, -3, 1, 1}),
+                         [](const ::testing::TestParamInfo<WorkCase>& i) {
+                             return std::string(i.param.name);
+                         });
+
+// ---- Replays of 3 and 200000 bytes -----------------------------------------------------------
+
+class BadReplay : public RobustTest {
+  protected:
+    void StartPlayback(const std::vector<uint8_t>& file) {
+        Room room = FloorRoom(5);
+        room.snacks.assign(room.snacks.size(), 0);
+        room.Snack(12, 14, 101); // the only snack, on the floor to the right of the player
+        InputRoom(1, 1, room);
+        InputWorkSave(1, 1);
+        Input("replay/1/replay_data_1.dat", file);
+        gameflag[CFG_PLAYBACK] = 1;
+        gameflag[CFG_REPLAY_KIND] = 0;
+        StartAct();
+    }
+};
+
+// Three bytes do not even fill word 0, which is never played: the player gets no input at all.
+TEST_F(BadReplay, OfThreeBytesPlaysNoInput) {
+    StartPlayback({0xff, 0xff, 0xff});
+    ASSERT_EQ(g_scene, 2);
+    for (int k = 1; k < REPLAY_WORDS; k++) ASSERT_EQ(replay[k], 0) << k;
+    ASSERT_TRUE(PastOpening());
+    const int32_t x = player[P_X];
+    Frames(150, {BTN_RIGHT, BTN_A, BTN_Y}); // live buttons do not count in playback
+    EXPECT_EQ(sn, SN_PLAY);
+    EXPECT_EQ(player[P_X], x);
+    EXPECT_EQ(player[P_Y], 16);
+    EXPECT_EQ(Jump_counts, 0);
+    act_relese();
+}
+
+// Of 200000 bytes only the 144000 of the buffer are read: the player walks right on the words
+// of the file's start (the words past the buffer say "left"), eats the snack, and the cleared
+// stage stores exactly those 144000 bytes as its last-run replay.
+TEST_F(BadReplay, OfTwoHundredThousandBytesPlaysTheFirst144000) {
+    std::vector<int32_t> words(50000, 1);                 // left
+    for (int k = 0; k < REPLAY_WORDS; k++) words[k] = 10; // right
+    words[0] = 1111111;
+    std::vector<uint8_t> file = Bytes(words);
+    ASSERT_EQ(file.size(), 200000u);
+    StartPlayback(file);
+    ASSERT_EQ(g_scene, 2);
+    for (int k = 0; k < REPLAY_WORDS; k++) ASSERT_EQ(replay[k], words[k]) << k;
+    ASSERT_TRUE(PastOpening());
+    ASSERT_TRUE(FramesUntil(SN_CLEARED, 200));
+    ASSERT_TRUE(FramesUntil(SN_LEAVE, 200));
+    Frames(1);
+    act_relese();
+    std::vector<uint8_t> last = ReadBytes("replay/1/replay_data_w_1.dat");
+    ASSERT_EQ(last.size(), 144000u);
+    EXPECT_TRUE(std::equal(last.begin(), last.end(), file.begin()));
+}
+
+} // namespace
