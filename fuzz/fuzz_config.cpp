@@ -1,5 +1,11 @@
-// Fuzz target: any "save/config", then a start and a few frames of each scene.
+// Fuzz target: any "save/config", then a start and frames of every scene, the way the scene
+// manager chains them: logo, option, ending, title, and the scene the title chose (the action
+// scene reads the work save the title wrote and plays the bundled stage it names).
+//
+// Input: one chunk (4-byte little-endian length modulo 8193, then the bytes) written as
+// "save/config", then one byte of held buttons per frame (fuzz_common.h).
 #include <cstdint>
+#include <cstring>
 
 #include "act/act.h"
 #include "ending.h"
@@ -8,57 +14,72 @@
 #include "init.h"
 #include "logo.h"
 #include "option.h"
+#include "scene.h"
 #include "title.h"
+#include "util_snd.h"
 
 namespace {
 
-void Frames(void (*keys)(), void (*drow)(), int32_t* scene_exit, FuzzReader* r, int n) {
-    for (int i = 0; i < n && *scene_exit; i++) {
+int32_t g_loaded[GAMEFLAG_SLOTS]; // the record as the start left it
+
+// Frames of a scene of the common loop, at most n, each with the next byte's buttons.
+void Scene(void (*init)(), void (*keys)(), void (*drow)(), void (*relese)(), int32_t* exit,
+           FuzzReader* r, int n) {
+    init();
+    for (int i = 0; i < n && *exit; i++) {
         HoldFromByte(r->Byte());
         keys();
         drow();
-        FPSWait();
-        system_keys();
+        if (!scene_frame_end()) *exit = 0;
     }
+    relese();
+}
+
+void Restore() {
+    memcpy(gameflag, g_loaded, sizeof gameflag);
+    g_scene = 1;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    FuzzInit();
+    FuzzInit(true);
+    FuzzBeginInput();
     FuzzReader r{data, size};
-    WriteFileBytes("save/config", r.Take(8192));
+    FuzzWriteInput("save/config", r.Take(8192));
+    // Sound starts afresh: a start that finds no effect file switches sound off until then.
+    soundRelease();
+    soundInitBuffer();
     ResetGameFlag();
-    main_init_config();
-    int32_t saved[GAMEFLAG_SLOTS];
-    for (int i = 0; i < GAMEFLAG_SLOTS; i++) saved[i] = gameflag[i];
-    auto restore = [&] {
-        for (int i = 0; i < GAMEFLAG_SLOTS; i++) gameflag[i] = saved[i];
-    };
-    HoldFromByte(0);
-    logo_init();
-    Frames(logo_keys, logo_drow, &logo::scene_exit, &r, 8);
-    logo_relese();
-    restore();
-    title_init();
-    Frames(title_keys, title_drow, &title::scene_exit, &r, 30);
-    title_relese();
-    restore();
-    option_init();
-    Frames(option_keys, option_drow, &option::scene_exit, &r, 30);
-    option_relese();
-    restore();
-    ending_init();
-    Frames(ending_keys, ending_drow, &ending::scene_exit, &r, 4);
-    ending_relese();
-    restore();
-    // The action scene reads the stage from the work save the title wrote.
-    g_scene = 2;
-    act_init();
-    for (int i = 0; i < 30 && act::scene_exit; i++) {
-        HoldFromByte(r.Byte());
-        act_step_frame();
+    main_init(); // the config record (or its defaults), sounds, the stored volume
+    memcpy(g_loaded, gameflag, sizeof gameflag);
+
+    Scene(logo_init, logo_keys, logo_drow, logo_relese, &logo::scene_exit, &r, 8);
+    Restore();
+    Scene(option_init, option_keys, option_drow, option_relese, &option::scene_exit, &r, 40);
+    Restore();
+    Scene(ending_init, ending_keys, ending_drow, ending_relese, &ending::scene_exit, &r, 4);
+    Restore();
+    Scene(title_init, title_keys, title_drow, title_relese, &title::scene_exit, &r, 60);
+    // Up to three starts of the scene the title chose.
+    for (int starts = 0; starts < 3; starts++) {
+        if (g_scene == 2) {
+            act_init();
+            for (int i = 0; i < 400 && act::scene_exit; i++) {
+                HoldFromByte(r.Byte());
+                act_step_frame();
+            }
+            const bool cut_short = act::scene_exit != 0;
+            act_relese();
+            if (cut_short) break;
+        } else if (g_scene == 3) {
+            Scene(option_init, option_keys, option_drow, option_relese, &option::scene_exit, &r,
+                  20);
+        } else {
+            break;
+        }
     }
-    act_relese();
+    SaveGameFlag("save/config"); // as the orderly end of the program does
+    FuzzEndInput();
     return 0;
 }

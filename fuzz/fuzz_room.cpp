@@ -1,41 +1,72 @@
-// Fuzz target: the four map files of a room, then a few hundred frames of play with input
-// taken from the fuzz data.
+// Fuzz target: the four map files of a room (back layer and header, front layer, object grid,
+// snack grid, any length and any values) and a room behind its exits, then frames of play with
+// the buttons of each frame taken from the fuzz data.
+//
+// Input: five chunks, each a 4-byte little-endian length (modulo 5001) and that many bytes:
+// back layer, front layer, objects, snacks, and the back layer written for every stage number
+// the first room's exits name; a mode byte (bit 0 all-stages run, 1 exits locked, 2 work-save
+// word 30, 3 drawing on (FuzzDrawFrame), 4 no frame overlay); a link-style byte; then one byte of
+// held buttons per frame (fuzz_common.h). The room plays 300 frames, or one per button byte up to
+// 1200.
 #include <cstdint>
-#include <cstring>
+#include <cstdio>
+#include <set>
+#include <string>
 
 #include "act/act.h"
 #include "function.h"
 #include "fuzz_common.h"
 #include "init.h"
 
+namespace {
+
+// The header word at index w of a back-layer file, 0 past its end.
+int32_t HeaderWord(const std::vector<uint8_t>& back, int w) {
+    size_t at = (size_t)(MAP_CELLS + w) * 4;
+    uint32_t v = 0;
+    for (int i = 0; i < 4; i++)
+        if (at + i < back.size()) v |= (uint32_t)back[at + i] << (8 * i);
+    return (int32_t)v;
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    FuzzInit();
+    FuzzInit(false);
+    FuzzBeginInput();
     FuzzReader r{data, size};
-    WriteFileBytes("data/1/1_1.map", r.Take(5000));
-    WriteFileBytes("data/1/2_1.map", r.Take(5000));
-    WriteFileBytes("data/1/i1_1.map", r.Take(5000));
-    WriteFileBytes("data/1/e1_1.map", r.Take(5000));
-    // A second room for the exits to lead into.
-    WriteFileBytes("data/1/1_2.map", r.Take(1400));
-    uint8_t mode = r.Byte();
-    SetDefaultGameFlag();
+    const std::vector<uint8_t> back = r.Take(5000);
+    FuzzWriteInput("data/1/1_1.map", back);
+    FuzzWriteInput("data/1/2_1.map", r.Take(5000));
+    FuzzWriteInput("data/1/i1_1.map", r.Take(5000));
+    FuzzWriteInput("data/1/e1_1.map", r.Take(5000));
+    const std::vector<uint8_t> next = r.Take(5000);
+    std::set<int32_t> targets;
+    for (int w : {HD_TOP_TO, HD_BOTTOM_TO, HD_LEFT_TO, HD_RIGHT_TO}) {
+        int32_t n = HeaderWord(back, w);
+        if (n != 1 && targets.insert(n).second)
+            FuzzWriteInput("data/1/1_" + std::to_string(n) + ".map", next);
+    }
+    const uint8_t mode = r.Byte();
     gameflag[CFG_ALL_STAGES] = mode & 1;
+    gameflag[CFG_NO_OVERLAY] = (mode >> 4) & 1;
     gameflag[CFG_LINK_STYLE] = (int8_t)r.Byte();
-    ResetGameFlag2();
     gameflag2[SD_SET] = 1;
     gameflag2[SD_STAGE] = 1;
     gameflag2[SD_EXIT_LOCK] = (mode >> 1) & 1;
     gameflag2[SD_KIND5] = (mode >> 2) & 1;
     SaveGameFlag2("save/work.sav");
-    g_scene = 2;
-    g_draw_enabled = (mode >> 3) & 1;
-    HoldFromByte(0);
+    const bool drawing = (mode >> 3) & 1;
+
+    const int frames = 300 + (int)(r.size < 900 ? r.size : 900);
     act_init();
-    for (int frame = 0; frame < 400 && act::scene_exit; frame++) {
-        HoldFromByte(r.size ? r.Byte() : 0);
+    for (int frame = 0; frame < frames && act::scene_exit; frame++) {
+        HoldFromByte(r.Byte());
+        g_draw_enabled = FuzzDrawFrame(drawing, frame);
         act_step_frame();
     }
     act_relese();
     g_draw_enabled = 1;
+    FuzzEndInput();
     return 0;
 }
