@@ -41,8 +41,6 @@ RoomFiles FlatRoom(int col = 5);
 // The work save of a run of stage set `set` at stage number n; word 9 locks the exits.
 void WriteWorkSave(int set, int n, int lock = 0);
 
-// A mono 16-bit WAV of `samples` samples.
-void WriteWav(const std::string& path, int samples);
 
 // Button indices of the game actions in the current key map.
 int KeyUp();

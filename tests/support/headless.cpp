@@ -172,6 +172,31 @@ void WriteBmpFilled(const std::string& path, int w, int h, uint8_t index) {
     WriteBmp(path, w, h, [](int, int) { return (int)fill_index; });
 }
 
+void WriteWav(const std::string& path, int samples) {
+    std::vector<uint8_t> b;
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; i++) b.push_back((uint8_t)(v >> (8 * i)));
+    };
+    auto u16 = [&](uint16_t v) {
+        b.push_back((uint8_t)v);
+        b.push_back((uint8_t)(v >> 8));
+    };
+    b.insert(b.end(), {'R', 'I', 'F', 'F'});
+    u32(36 + samples * 2);
+    b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    u32(16);
+    u16(1);          // PCM
+    u16(1);          // mono
+    u32(44100);      // samples per second
+    u32(88200);      // bytes per second
+    u16(2);          // bytes per sample
+    u16(16);         // bits per sample
+    b.insert(b.end(), {'d', 'a', 't', 'a'});
+    u32(samples * 2);
+    for (int i = 0; i < samples; i++) u16((i / 50) % 2 ? 1000 : (uint16_t)-1000);
+    WriteBytes(path, b);
+}
+
 int ScreenPixel(int x, int y) {
     if (x < 0 || y < 0 || x >= g_screen->w || y >= g_screen->h) return -1;
     if (SDL_MUSTLOCK(g_screen)) SDL_LockSurface(g_screen);

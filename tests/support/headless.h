@@ -42,5 +42,8 @@ void MakeDirs(const std::string& path);
 void WriteBmp(const std::string& path, int w, int h, int (*pixel)(int x, int y));
 void WriteBmpFilled(const std::string& path, int w, int h, uint8_t index);
 
+// A mono 16-bit 44100 Hz WAV of `samples` samples, a quiet square wave.
+void WriteWav(const std::string& path, int samples);
+
 // The screen pixel's palette index.
 int ScreenPixel(int x, int y);

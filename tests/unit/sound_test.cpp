@@ -11,31 +11,6 @@
 
 namespace {
 
-// A mono 16-bit WAV of the given length, a quiet square wave.
-void WriteWav(const std::string& path, int samples) {
-    std::vector<uint8_t> b;
-    auto u32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; i++) b.push_back((uint8_t)(v >> (8 * i)));
-    };
-    auto u16 = [&](uint16_t v) {
-        b.push_back((uint8_t)v);
-        b.push_back((uint8_t)(v >> 8));
-    };
-    b.insert(b.end(), {'R', 'I', 'F', 'F'});
-    u32(36 + samples * 2);
-    b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(44100);
-    u32(88200);
-    u16(2);
-    u16(16);
-    b.insert(b.end(), {'d', 'a', 't', 'a'});
-    u32(samples * 2);
-    for (int i = 0; i < samples; i++) u16((i / 50) % 2 ? 1000 : (uint16_t)-1000);
-    WriteBytes(path, b);
-}
 
 class SoundTest : public HeadlessTest {
   protected:
