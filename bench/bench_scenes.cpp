@@ -1,11 +1,15 @@
 // Whole-scene figures on the bundled content: start-up to the first frame, a frame of the
-// title, loading a stage, and a frame of play in the busiest bundled room.
+// title, loading a stage, and a frame of play in the busiest bundled room (its solution played
+// back), with and without drawing. They run in a temporary copy of the assembled game directory
+// (its pictures, sounds and data linked in), so no record or replay of the player's is touched.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "act/act.h"
@@ -15,17 +19,42 @@
 #include "logo.h"
 #include "title.h"
 #include "util_snd.h"
+#if ACTGAME_BENCH_SOLUTIONS
+#include "solutions.h"
+#endif
+
+namespace fs = std::filesystem;
 
 namespace {
 
-bool EnterGameDir() {
-    InitHeadless();
-    static bool ok = chdir(ACTGAME_GAME_DIR) == 0;
-    if (!ok) return false;
+void ApplyBundledPalette() {
     SDL_RWops* rw = SDL_RWFromFile("image/color.bmp", "rb");
     SDL_Surface* pal = rw ? SDL_LoadBMP_RW(rw, 1) : nullptr;
     SetGscreenPalette(pal);
     if (pal) SDL_FreeSurface(pal);
+}
+
+bool EnterGameDir() {
+    static int state = 0; // 0 not tried, 1 ready, -1 failed
+    if (state) return state > 0;
+    state = -1;
+    InitHeadless();
+    char tmpl[] = "/tmp/actgame-bench-scenes-XXXXXX";
+    if (!mkdtemp(tmpl)) return false;
+    const fs::path dir = tmpl, game = ACTGAME_GAME_DIR;
+    std::error_code ec;
+    for (const char* sub : {"image", "sound", "data"})
+        fs::create_directory_symlink(game / sub, dir / sub, ec);
+    for (const char* sub : {"save", "config", "replay/0", "replay/1", "replay/2"})
+        fs::create_directories(dir / sub, ec);
+    if (!fs::exists(game / "data") || chdir(tmpl) != 0) return false;
+    static std::string remove = tmpl;
+    atexit([] {
+        std::error_code e;
+        fs::remove_all(remove, e);
+    });
+    ApplyBundledPalette();
+    state = 1;
     return true;
 }
 
@@ -54,18 +83,28 @@ std::pair<int, int> BusiestRoom() {
 void StartStage(int set, int n, int playback) {
     SetDefaultGameFlag();
     gameflag[CFG_PLAYBACK] = playback;
+    gameflag[CFG_REPLAY_KIND] = 0;
     ResetGameFlag2();
     gameflag2[SD_SET] = set;
     gameflag2[SD_STAGE] = n;
-    SaveGameFlag2("save/bench_work.sav");
-    rename("save/bench_work.sav", "save/work.sav");
+    SaveGameFlag2("save/work.sav");
     g_scene = 2;
     act_init();
 }
 
+// The program's own start, as main does it, up to its first frame shown: SDL and the video
+// mode (the dummy driver here; the real program in an X server: scripts/frame-pacing.sh), the
+// palette, the platform layer, the config record, music and effects, the logo's set-up and
+// first frame.
 void BM_StartUpToFirstFrame(benchmark::State& state) {
     if (!EnterGameDir()) return state.SkipWithError("no game directory");
+    SDL_Quit();
     for (auto _ : state) {
+        if (SDL_Init(SDL_INIT_VIDEO) < 0) return state.SkipWithError("SDL_Init failed");
+        g_screen = SDL_SetVideoMode(320, 240, 8, platform::VideoFlags(1));
+        ApplyBundledPalette();
+        SDL_WM_SetCaption("vok", "");
+        SDL_ShowCursor(0);
         FunctionInit();
         main_init();
         logo_init();
@@ -75,8 +114,15 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
         state.PauseTiming();
         logo_relese();
         soundRelease();
+        SDL_Quit();
         state.ResumeTiming();
     }
+    // The headless screen again for the benchmarks after this one.
+    SDL_Init(SDL_INIT_VIDEO);
+    g_screen = SDL_SetVideoMode(320, 240, 8, 0);
+    ApplyBundledPalette();
+    FunctionInit();
+    g_frame_wait_enabled = 0;
 }
 BENCHMARK(BM_StartUpToFirstFrame)->Unit(benchmark::kMillisecond);
 
@@ -88,6 +134,7 @@ void BM_TitleFrame(benchmark::State& state) {
     for (auto _ : state) {
         title_keys();
         title_drow();
+        FlipScreen();
     }
     title_relese();
 }
@@ -102,35 +149,58 @@ void BM_LoadStage(benchmark::State& state) {
         ReleaseAllBitmaps();
         state.ResumeTiming();
     }
+    state.counters["set"] = set;
+    state.counters["stage"] = n;
 }
 BENCHMARK(BM_LoadStage)->Unit(benchmark::kMicrosecond);
 
-// Frames of play with the player walking back and forth; the scene restarts when it ends.
+// Frames of play in the busiest room: its bundled solution played back (walking, jumps, the
+// rope, swings), restarted whenever play ends; without a solution the player walks back and
+// forth. One iteration is one whole frame through the frame seam.
 void PlayFrames(benchmark::State& state, bool draw) {
     if (!EnterGameDir()) return state.SkipWithError("no game directory");
     auto [set, n] = BusiestRoom();
-    HoldButtons({});
-    StartStage(set, n, 0);
-    for (int i = 0; i < 20; i++) act_step_frame(); // past the opening
+    int playback = 0;
+#if ACTGAME_BENCH_SOLUTIONS
+    Solution solution;
+    if (BundledSolution(set, n, &solution)) {
+        char path[64];
+        snprintf(path, sizeof path, "replay/%d/replay_data_%d.dat", set, n);
+        SaveFile(path, solution.words.data(), (int)(solution.words.size() * 4));
+        playback = 1;
+    }
+#endif
+    auto begin = [&] {
+        HoldButtons({});
+        StartStage(set, n, playback);
+        while (sn == SN_OPENING) act_step_frame();
+    };
+    begin();
     g_draw_enabled = draw ? 1 : 0;
-    int frame = 0;
+    int frame = 0, restarts = 0;
     for (auto _ : state) {
-        if ((frame++ & 63) == 0) HoldButtons({(frame & 64) ? BTN_LEFT : BTN_RIGHT});
+        if (!playback && (frame++ & 63) == 0) HoldButtons({(frame & 64) ? BTN_LEFT : BTN_RIGHT});
         if (!act_step_frame() || sn != SN_PLAY) {
             state.PauseTiming();
-            StartStage(set, n, 0);
-            for (int i = 0; i < 20; i++) act_step_frame();
+            restarts++;
+            begin();
             state.ResumeTiming();
         }
     }
     g_draw_enabled = 1;
     state.counters["set"] = set;
     state.counters["stage"] = n;
+    state.counters["solution"] = playback;
+    state.counters["restarts"] = restarts;
     ReleaseAllBitmaps();
 }
 
-void BM_PlayFrameSimulation(benchmark::State& state) { PlayFrames(state, false); }
-void BM_PlayFrameWithDrawing(benchmark::State& state) { PlayFrames(state, true); }
+void BM_PlayFrameSimulation(benchmark::State& state) {
+    PlayFrames(state, false);
+}
+void BM_PlayFrameWithDrawing(benchmark::State& state) {
+    PlayFrames(state, true);
+}
 BENCHMARK(BM_PlayFrameSimulation);
 BENCHMARK(BM_PlayFrameWithDrawing);
 
