@@ -67,8 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             act_init();
             for (int i = 0; i < 400 && act::scene_exit; i++) {
                 HoldFromByte(r.Byte());
+                g_draw_enabled = FuzzDrawFrame(true, i);
                 act_step_frame();
             }
+            g_draw_enabled = 1;
             const bool cut_short = act::scene_exit != 0;
             act_relese();
             if (cut_short) break;

@@ -1,0 +1,86 @@
+#!/bin/bash
+# Frame pacing of the real desktop program in a virtual X server: the periods between the
+# flips of 1000 frames of the title (after the logo), their median and 99th percentile, and the
+# process's CPU use over those frames; also the time from starting the program to its first
+# frame (median of 5 starts). The game is unchanged: an LD_PRELOAD probe (bench/flip_shim.cpp)
+# timestamps its calls of SDL_Flip. It plays in a temporary copy of the game directory, so no
+# record of the player's is touched.
+# usage: frame-pacing.sh [FRAMES]     (default 1000; needs Xvfb and a normal build in build/)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+frames=${1:-1000}
+game="$root/build/game"
+[ -x "$game/actgame" ] || { echo "no $game/actgame: run cmake --build build first" >&2; exit 1; }
+command -v Xvfb >/dev/null || { echo "Xvfb is not installed" >&2; exit 1; }
+
+tmp=$(mktemp -d)
+xpid=""
+gpid=""
+cleanup() {
+  [ -n "$gpid" ] && kill -9 "$gpid" 2>/dev/null || true
+  [ -n "$xpid" ] && kill "$xpid" 2>/dev/null || true
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+shim="$root/build/bench/flip_shim.so"
+mkdir -p "$(dirname "$shim")"
+c++ -std=c++17 -O2 -Wall -Wextra -shared -fPIC -o "$shim" "$root/bench/flip_shim.cpp" -ldl
+
+play="$tmp/game"
+mkdir -p "$play/save" "$play/config" "$play/replay/0" "$play/replay/1" "$play/replay/2"
+for d in image sound data; do ln -s "$game/$d" "$play/$d"; done
+cp "$game/replay/0/"* "$play/replay/0/" 2>/dev/null || true
+
+display=99
+while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$tmp/xvfb.log" 2>&1 &
+xpid=$!
+for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.05; done
+
+# One run of the program until the probe has written its file (bounded), then a window close
+# (SIGTERM, which SDL turns into a quit event). Prints the start time in ns.
+run() { # skip frames out
+  local start
+  rm -f "$3"
+  start=$(date +%s%N)
+  (cd "$play" && DISPLAY=":$display" SDL_AUDIODRIVER=dummy LD_PRELOAD="$shim" \
+     FLIPSHIM_SKIP="$1" FLIPSHIM_FRAMES="$2" FLIPSHIM_OUT="$3" exec "$game/actgame") >/dev/null 2>&1 &
+  gpid=$!
+  local limit=$(( ($1 + $2) / 40 + 30 ))  # seconds: 62.5 frames a second, and some
+  for _ in $(seq $((limit * 10))); do [ -s "$3" ] && break; sleep 0.1; done
+  kill -TERM "$gpid" 2>/dev/null || true
+  for _ in $(seq 50); do kill -0 "$gpid" 2>/dev/null || break; sleep 0.1; done
+  kill -9 "$gpid" 2>/dev/null || true
+  wait "$gpid" 2>/dev/null || true
+  gpid=""
+  [ -s "$3" ] || { echo "the program showed no frame (see $tmp/xvfb.log)" >&2; exit 1; }
+  echo "$start"
+}
+
+starts=()
+for i in 1 2 3 4 5; do
+  s=$(run 0 0 "$tmp/start$i.txt")
+  f=$(awk '$1 == "first_flip_realtime_ns" {print $2}' "$tmp/start$i.txt")
+  starts+=($(( (f - s) / 1000 )))
+done
+
+run 250 "$frames" "$tmp/pacing.txt" >/dev/null
+python3 - "$tmp/pacing.txt" "${starts[@]}" <<'PY'
+import sys
+lines = [l.split() for l in open(sys.argv[1])]
+cpu = int(next(v for k, v in lines if k == "cpu_ns"))
+flips = [int(v) for k, v in lines if k == "flip"]
+periods = sorted((b - a) / 1e6 for a, b in zip(flips, flips[1:]))
+n = len(periods)
+def pct(p):
+    return periods[min(n - 1, int(round(p / 100.0 * (n - 1))))]
+wall = (flips[-1] - flips[0]) / 1e9
+starts = sorted(int(s) / 1000.0 for s in sys.argv[2:])
+print("start-up to first frame: median %.1f ms (of %d starts: %s ms)"
+      % (starts[len(starts) // 2], len(starts), ", ".join("%.1f" % s for s in starts)))
+print("title, %d frame periods: median %.2f ms, 99th percentile %.2f ms, min %.2f ms, max %.2f ms"
+      % (n, pct(50), pct(99), periods[0], periods[-1]))
+print("frames per second %.2f; CPU use %.1f%% of one core (%.2f s of CPU in %.2f s)"
+      % (n / wall, 100.0 * cpu / 1e9 / wall, cpu / 1e9, wall))
+PY
