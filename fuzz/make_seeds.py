@@ -162,6 +162,12 @@ def room_seeds(seeds, game, rooms, sols):
         buttons = play_bytes(sols.get((set_no, n), [0]))[:MAX_ROOM_FRAMES]
         seeds.add("fuzz_room", "room_%d_%d_draw" % (set_no, n), head + bytes([0x08, 0]) + buttons)
         seeds.add("fuzz_room", "room_%d_%d" % (set_no, n), head + bytes([0x00, 0]) + buttons)
+    # Files longer than the game reads (4096 bytes): the tails must be ignored.
+    set_no, n = rooms[-1]
+    tail = bytes(range(256)) * 20
+    files = [room_file(game, set_no, f, n) for f in ("1_%d.map", "2_%d.map", "i1_%d.map", "e1_%d.map")]
+    long = b"".join(chunk((f + tail)[:5000]) for f in files) + chunk(b"")
+    seeds.add("fuzz_room", "room_%d_%d_5000_bytes" % (set_no, n), long + bytes([0x08, 0]))
 
 
 def read_header(back):
@@ -214,6 +220,12 @@ def replay_seeds(seeds, sols):
                   bytes([0x04, set_no, n]) + chunk(words_le(sol)))
         seeds.add("fuzz_replay", "solution_%d_%d_nodraw" % (set_no, n),
                   bytes([0x02, set_no, n]) + chunk(words_le(sol)))
+    # A replay longer than the buffer (144000 bytes): the words past it must be ignored.
+    sol = sols.get((1, 1))
+    if sol:
+        words = sol + [0] * (36000 - len(sol)) + [1111111] * 250
+        seeds.add("fuzz_replay", "solution_1_1_145000_bytes", bytes([0x00, 1, 1])
+                  + chunk(words_le(words)))
 
 
 def main():

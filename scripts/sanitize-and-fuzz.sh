@@ -35,7 +35,13 @@ fuzz="$root/build-fuzz"
 CC=clang CXX=clang++ cmake -S "$root" -B "$fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DACTGAME_FUZZ=ON -DACTGAME_TESTS=OFF "-DACTGAME_SKIP=tools/assetgen;tools/stagec;tools/runner" \
     "-DACTGAME_FUZZ_GAME_DIR=$root/build/game" >/dev/null || exit 1
-cmake --build "$fuzz" -j"$jobs" >/dev/null || { echo "fuzz build failed"; exit 1; }
+# Only the targets (not the programs or the handheld library): the build stays short.
+targets=()
+for src in "$root"/fuzz/fuzz_*.cpp; do
+  t=$(basename "$src" .cpp)
+  [ "$t" = fuzz_common ] || targets+=("$t")
+done
+cmake --build "$fuzz" -j"$jobs" --target "${targets[@]}" >/dev/null || { echo "fuzz build failed"; exit 1; }
 
 # Seeds from the bundled content of the normal build (pictures, data, stage solutions).
 seeds="$root/build/fuzz-seeds"
@@ -53,15 +59,14 @@ max_len() {
   case "$1" in
     fuzz_room) echo 25100 ;;
     fuzz_config | fuzz_worksave) echo 8300 ;;
-    fuzz_replay) echo 145000 ;;
+    fuzz_replay) echo 145100 ;;
     *) echo 10000 ;;
   esac
 }
 
 mkdir -p "$fuzz/artifacts" "$fuzz/logs"
-for exe in "$fuzz"/fuzz/fuzz_*; do
-  [ -x "$exe" ] && [ -f "$exe" ] || continue
-  name=$(basename "$exe")
+for name in "${targets[@]}"; do
+  exe="$fuzz/fuzz/$name"
   kept="$root/fuzz/regressions/$name"
   # Kept crash inputs first: each must run clean.
   if [ -d "$kept" ] && [ -n "$(ls -A "$kept")" ]; then
