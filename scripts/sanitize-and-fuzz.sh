@@ -46,7 +46,9 @@ cmake --build "$fuzz" -j"$jobs" --target "${targets[@]}" >/dev/null || { echo "f
 # Seeds from the bundled content of the normal build (pictures, data, stage solutions).
 seeds="$root/build/fuzz-seeds"
 replayc="$root/build/tools/stagec/replayc"
-if [ -d "$root/build/game/data" ] && [ -x "$replayc" ]; then
+if ! command -v python3 >/dev/null; then
+  echo "no python3 for the seed maker: fuzzing without seeds"
+elif [ -d "$root/build/game/data" ] && [ -x "$replayc" ]; then
   python3 "$root/fuzz/make_seeds.py" --game "$root/build/game" --stages "$root/stages" \
       --replayc "$replayc" --out "$seeds" >/dev/null || { echo "seed maker failed"; failed=1; }
 else
