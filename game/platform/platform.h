@@ -34,10 +34,12 @@ inline constexpr int kCancelButton = 15;
 // Audio buffer in samples: the handheld trades safety for short effect latency.
 inline constexpr int kAudioBuffer = kHandheld ? 128 : 4096;
 
-// The desktop frame wait sleeps 1 ms between clock polls and releases finished effect
-// channels every frame; the handheld polls the clock without sleeping and skips the release.
+// The desktop frame wait sleeps 1 ms between clock polls; the handheld polls the clock without
+// sleeping. Both release finished effect channels every frame: without the release a handheld
+// that has played eight different effects would find no free channel for any new one and go
+// silent until all effects are stopped.
 inline constexpr bool kFrameWaitSleeps = !kHandheld;
-inline constexpr bool kReleaseFinishedChannels = !kHandheld;
+inline constexpr bool kReleaseFinishedChannels = true;
 
 // Video mode flags: the handheld always uses a full-screen hardware surface.
 uint32_t VideoFlags(int argc);

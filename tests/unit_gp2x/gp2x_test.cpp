@@ -6,6 +6,7 @@
 
 #include "headless.h"
 #include "init.h"
+#include "util_snd.h"
 
 namespace {
 
@@ -57,6 +58,27 @@ TEST_F(HandheldTest, WindowCloseDoesNotQuitTheHandheld) {
     InjectQuitEvent();
     FPSWait();
     EXPECT_EQ(system_keys(), 1);
+}
+
+TEST_F(HandheldTest, EffectsKeepFindingChannelsAfterEightHaveFinished) {
+    soundRelease();
+    soundInitBuffer();
+    ASSERT_EQ(soundIsOn(), 1);
+    for (int i = 0; i < 9; i++) {
+        std::string p = "sound/e" + std::to_string(i) + ".wav";
+        WriteWav(p, 10);
+        soundLoadBufferSE(i, p.c_str());
+    }
+    for (int i = 0; i < 8; i++) soundPlaySe(i);
+    // The frame wait frees the finished channels (bounded wait for the mixer).
+    for (int i = 0; i < 400 && soundChannelOwner(7) != -1; i++) {
+        SDL_Delay(5);
+        FPSWait();
+    }
+    EXPECT_EQ(soundChannelOwner(7), -1);
+    soundPlaySe(8);
+    EXPECT_EQ(soundChannelOwner(0), 8);
+    soundStopSeAll();
 }
 
 TEST(HandheldBuild, PlatformConstants) {
