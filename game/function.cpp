@@ -19,9 +19,13 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
 static SDL_Surface* bitmap[BITMAP_SLOTS];
 int g_draw_enabled = 1;
 
-static bool SlotInRange(int slot) { return slot >= 0 && slot < BITMAP_SLOTS; }
+static bool SlotInRange(int slot) {
+    return slot >= 0 && slot < BITMAP_SLOTS;
+}
 
-SDL_Surface* BitmapSurface(int slot) { return SlotInRange(slot) ? bitmap[slot] : nullptr; }
+SDL_Surface* BitmapSurface(int slot) {
+    return SlotInRange(slot) ? bitmap[slot] : nullptr;
+}
 
 void ReleaseBitmap(int slot) {
     if (!SlotInRange(slot) || !bitmap[slot]) return;
@@ -48,8 +52,7 @@ int LoadBitmap(const char* path, int slot, int colorkey) {
     if (!s) return -1;
     if (colorkey && s->format->BytesPerPixel == 1 && s->format->palette) {
         const SDL_Color& c = s->format->palette->colors[0];
-        SDL_SetColorKey(s, SDL_SRCCOLORKEY,
-                        SDL_MapRGBA(g_screen->format, c.r, c.g, c.b, 0));
+        SDL_SetColorKey(s, SDL_SRCCOLORKEY, SDL_MapRGBA(g_screen->format, c.r, c.g, c.b, 0));
     }
     return 0;
 }
@@ -249,7 +252,9 @@ static RawInput override_sample;
 static uint8_t override_keys[SDLK_LAST];
 static bool injected_quit;
 
-static bool Held(const uint8_t* k, int sym) { return k && k[sym] == 1; }
+static bool Held(const uint8_t* k, int sym) {
+    return k && k[sym] == 1;
+}
 
 void MapInput(const RawInput& in, Target target, int32_t press[BTN_COUNT]) {
     for (int i = 0; i < BTN_COUNT; i++) press[i] = 0;
@@ -284,10 +289,9 @@ void MapInput(const RawInput& in, Target target, int32_t press[BTN_COUNT]) {
     static const struct {
         int index, key, button;
     } kButtons[] = {
-        {BTN_A, SDLK_z, 0},        {BTN_Y, SDLK_x, 1},         {BTN_X, SDLK_c, 2},
-        {BTN_B, -1, 3},            {BTN_R, -1, 4},             {BTN_L, -1, 5},
-        {BTN_VOLDOWN, SDLK_F1, 6}, {BTN_VOLUP, SDLK_F2, 7},    {BTN_SELECT, -1, 8},
-        {BTN_START, -1, 9},
+        {BTN_A, SDLK_z, 0},  {BTN_Y, SDLK_x, 1}, {BTN_X, SDLK_c, 2},        {BTN_B, -1, 3},
+        {BTN_R, -1, 4},      {BTN_L, -1, 5},     {BTN_VOLDOWN, SDLK_F1, 6}, {BTN_VOLUP, SDLK_F2, 7},
+        {BTN_SELECT, -1, 8}, {BTN_START, -1, 9},
     };
     for (const auto& m : kButtons) {
         if ((m.key >= 0 && Held(k, m.key)) || jb(m.button)) press[m.index] = 1;
@@ -368,11 +372,19 @@ int IsPushKey(int index) {
     return key_eventPush[index] == 1 ? 1 : 0;
 }
 
-int IsPushOKKey() { return IsPushKey(platform::kOkButton); }
-int IsPushCancelKey() { return IsPushKey(platform::kCancelButton); }
+int IsPushOKKey() {
+    return IsPushKey(platform::kOkButton);
+}
+int IsPushCancelKey() {
+    return IsPushKey(platform::kCancelButton);
+}
 
-int LastEventWasQuit() { return event.type == SDL_QUIT ? 1 : 0; }
-void InjectQuitEvent() { injected_quit = true; }
+int LastEventWasQuit() {
+    return event.type == SDL_QUIT ? 1 : 0;
+}
+void InjectQuitEvent() {
+    injected_quit = true;
+}
 
 int system_keys() {
     bool quit;
@@ -447,8 +459,12 @@ void FPSWait() {
 
 // ---- Records and whole files -------------------------------------------------------------
 
-void ResetGameFlag() { memset(gameflag, 0, sizeof gameflag); }
-void ResetGameFlag2() { memset(gameflag2, 0, sizeof gameflag2); }
+void ResetGameFlag() {
+    memset(gameflag, 0, sizeof gameflag);
+}
+void ResetGameFlag2() {
+    memset(gameflag2, 0, sizeof gameflag2);
+}
 
 int LoadFile(const char* path, void* buffer, int length) {
     FILE* f = fopen(path, "rb");
@@ -492,7 +508,15 @@ int SaveFile(const char* path, const void* buffer, int length) {
     return 0;
 }
 
-int LoadGameFlag(const char* path) { return LoadFile(path, gameflag, sizeof gameflag); }
-int LoadGameFlag2(const char* path) { return LoadFile(path, gameflag2, sizeof gameflag2); }
-int SaveGameFlag(const char* path) { return SaveFile(path, gameflag, sizeof gameflag); }
-int SaveGameFlag2(const char* path) { return SaveFile(path, gameflag2, sizeof gameflag2); }
+int LoadGameFlag(const char* path) {
+    return LoadFile(path, gameflag, sizeof gameflag);
+}
+int LoadGameFlag2(const char* path) {
+    return LoadFile(path, gameflag2, sizeof gameflag2);
+}
+int SaveGameFlag(const char* path) {
+    return SaveFile(path, gameflag, sizeof gameflag);
+}
+int SaveGameFlag2(const char* path) {
+    return SaveFile(path, gameflag2, sizeof gameflag2);
+}

@@ -13,9 +13,9 @@ static const char* const kMusicFiles[7] = {
     "sound/bgm/05.ogg", "sound/bgm/06.ogg", "sound/bgm/07.ogg",
 };
 static const char* const kEffectFiles[9] = {
-    "sound/se/atk1.wav",  "sound/se/damage.wav", "sound/se/l1.wav",
-    "sound/se/landing.wav", "sound/se/msg.wav",  "sound/se/select.wav",
-    "sound/se/sw.wav",    "sound/se/jump.wav",   "sound/se/puwa.wav",
+    "sound/se/atk1.wav",    "sound/se/damage.wav", "sound/se/l1.wav",
+    "sound/se/landing.wav", "sound/se/msg.wav",    "sound/se/select.wav",
+    "sound/se/sw.wav",      "sound/se/jump.wav",   "sound/se/puwa.wav",
 };
 
 int actgame_main(int argc, char** argv) {

@@ -40,4 +40,6 @@ void logo_relese() {
     soundStopBgm(0);
 }
 
-void logo_main() { run_scene(logo_init, logo_keys, logo_drow, logo_relese, &scene_exit); }
+void logo_main() {
+    run_scene(logo_init, logo_keys, logo_drow, logo_relese, &scene_exit);
+}

@@ -9,8 +9,7 @@
 #include "title.h"
 
 void scenemanager() {
-    static void (*const kScenes[5])() = {title_main, act_main, option_main, ending_main,
-                                         logo_main};
+    static void (*const kScenes[5])() = {title_main, act_main, option_main, ending_main, logo_main};
     for (;;) {
         uint32_t n = (uint32_t)g_scene;
         if (n < 1 || n > 5) return;

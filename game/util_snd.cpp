@@ -15,7 +15,9 @@ static int play_bgmvol = 128;
 static int play_sevol = 128;
 static int playing_bgm = -1;
 
-static bool SlotInRange(int slot) { return slot >= 0 && slot < SOUND_SLOTS; }
+static bool SlotInRange(int slot) {
+    return slot >= 0 && slot < SOUND_SLOTS;
+}
 
 void soundInitBuffer() {
     play_bgmvol = 128;
@@ -91,7 +93,9 @@ void soundStopSeAll() {
     if (sound_use) Mix_HaltChannel(-1);
 }
 
-void soundSetVolumeBgm(int volume) { play_bgmvol = volume; }
+void soundSetVolumeBgm(int volume) {
+    play_bgmvol = volume;
+}
 
 void soundSetVolumeAll(int volume) {
     play_sevol = volume;
@@ -121,11 +125,19 @@ void soundRelease() {
     sound_use = 0;
 }
 
-int soundIsOn() { return sound_use; }
+int soundIsOn() {
+    return sound_use;
+}
 int soundChannelOwner(int channel) {
     if (channel < 0 || channel >= SOUND_CHANNELS) return -1;
     return chunkChannel[channel];
 }
-int soundBgmVolume() { return play_bgmvol; }
-int soundSeVolume() { return play_sevol; }
-int soundPlayingBgm() { return playing_bgm; }
+int soundBgmVolume() {
+    return play_bgmvol;
+}
+int soundSeVolume() {
+    return play_sevol;
+}
+int soundPlayingBgm() {
+    return playing_bgm;
+}

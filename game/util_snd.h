@@ -17,8 +17,8 @@ void soundPlayCtrl();
 void soundRelease();
 
 // Observers for tests and tools.
-int soundIsOn();                  // 1 while sound is on
+int soundIsOn();                    // 1 while sound is on
 int soundChannelOwner(int channel); // the effect slot marking a channel, or -1 when free
-int soundBgmVolume();             // the music volume applied when music starts
+int soundBgmVolume();               // the music volume applied when music starts
 int soundSeVolume();
-int soundPlayingBgm();            // the music slot last started, or -1
+int soundPlayingBgm(); // the music slot last started, or -1

@@ -26,8 +26,8 @@ int32_t play_time_packed();
 enum {
     SD_X = 0,
     SD_Y = 1,
-    SD_SET = 2,      // stage set
-    SD_STAGE = 3,    // stage number: the room being played
+    SD_SET = 2,   // stage set
+    SD_STAGE = 3, // stage number: the room being played
     SD_DIR = 4,
     SD_HP = 5,
     SD_EXIT_LOCK = 9, // 1 locks the room exits
@@ -38,29 +38,62 @@ extern int32_t save_data[SAVE_DATA_WORDS];
 
 // ---- Rooms ---------------------------------------------------------------------------------
 enum { MAP_COLS = 20, MAP_ROWS = 16, MAP_CELLS = MAP_COLS * MAP_ROWS, GRID_ROWS = 17 };
-extern int32_t map1[MAP_CELLS];  // back layer: collisions
-extern int32_t map2[MAP_CELLS];  // front layer: decoration
-extern int32_t map_data[20];     // room header
+extern int32_t map1[MAP_CELLS]; // back layer: collisions
+extern int32_t map2[MAP_CELLS]; // front layer: decoration
+extern int32_t map_data[20];    // room header
 enum {
-    HD_TOP = 0, HD_TOP_TO = 1, HD_BOTTOM = 2, HD_BOTTOM_TO = 3, HD_LEFT = 4, HD_LEFT_TO = 5,
-    HD_RIGHT = 6, HD_RIGHT_TO = 7, HD_START_COL = 9, HD_START_ROW = 10, HD_BACK0 = 11
+    HD_TOP = 0,
+    HD_TOP_TO = 1,
+    HD_BOTTOM = 2,
+    HD_BOTTOM_TO = 3,
+    HD_LEFT = 4,
+    HD_LEFT_TO = 5,
+    HD_RIGHT = 6,
+    HD_RIGHT_TO = 7,
+    HD_START_COL = 9,
+    HD_START_ROW = 10,
+    HD_BACK0 = 11
 };
 // A back-layer cell by column and row; cells outside the 20 x 16 grid read as empty (0).
 int32_t map1_cell(int64_t col, int64_t row);
 int32_t map2_cell(int64_t col, int64_t row);
 
 // ---- Camera and map drawing ----------------------------------------------------------------
-extern int32_t d_x, d_y;  // camera: world (x, h) is drawn at (x - d_x, 480 - h - d_y)
-extern int32_t bak_cnt;   // animation counter 0..39
+extern int32_t d_x, d_y; // camera: world (x, h) is drawn at (x - d_x, 480 - h - d_y)
+extern int32_t bak_cnt;  // animation counter 0..39
 
 // ---- Player record -------------------------------------------------------------------------
 enum {
-    P_X = 0, P_Y = 1, P_STATE = 2, P_DIR = 3, P_POSE_COL = 4, P_POSE_ROW = 5, P_HP = 8,
-    P_HANGING = 9, P_ANIM_TICK = 10, P_ANIM_FRAME = 11, P_ANIM_WAIT = 12, P_FALL_TICK = 13,
-    P_VSPEED = 14, P_RESPAWN_X = 15, P_RESPAWN_Y = 16, P_LAND_TIMER = 18, P_ROPE_MAX = 19,
-    P_ROPE_ANGLE = 20, P_ROPE_LEN = 21, P_ROPE_TURN = 22, P_ROPE_GROWING = 23,
-    P_ROPE_LOCKED = 24, P_FALL_COUNT = 26, P_SWING_LATCH = 27, P_ROPE_DX = 30, P_ROPE_DY = 31,
-    P_ANCHOR_X = 32, P_ANCHOR_Y = 33, P_ANCHOR_ITEM = 37, P_ROPE_SOUNDED = 38,
+    P_X = 0,
+    P_Y = 1,
+    P_STATE = 2,
+    P_DIR = 3,
+    P_POSE_COL = 4,
+    P_POSE_ROW = 5,
+    P_HP = 8,
+    P_HANGING = 9,
+    P_ANIM_TICK = 10,
+    P_ANIM_FRAME = 11,
+    P_ANIM_WAIT = 12,
+    P_FALL_TICK = 13,
+    P_VSPEED = 14,
+    P_RESPAWN_X = 15,
+    P_RESPAWN_Y = 16,
+    P_LAND_TIMER = 18,
+    P_ROPE_MAX = 19,
+    P_ROPE_ANGLE = 20,
+    P_ROPE_LEN = 21,
+    P_ROPE_TURN = 22,
+    P_ROPE_GROWING = 23,
+    P_ROPE_LOCKED = 24,
+    P_FALL_COUNT = 26,
+    P_SWING_LATCH = 27,
+    P_ROPE_DX = 30,
+    P_ROPE_DY = 31,
+    P_ANCHOR_X = 32,
+    P_ANCHOR_Y = 33,
+    P_ANCHOR_ITEM = 37,
+    P_ROPE_SOUNDED = 38,
     PLAYER_WORDS = 50
 };
 // Player states.
@@ -79,8 +112,17 @@ extern int32_t item[ITEM_RECORDS][ITEM_WORDS];
 extern int32_t item_wk[ITEM_WK_WORDS]; // taken-items list, written to the item save
 
 // ---- Sparks and dust -----------------------------------------------------------------------
-enum { S_VX = 0, S_VY = 1, S_ACTIVE = 2, S_SPARE = 3, S_FRAME = 4, S_X = 5, S_Y = 6, S_TICK = 7,
-       S_PERIOD = 8 };
+enum {
+    S_VX = 0,
+    S_VY = 1,
+    S_ACTIVE = 2,
+    S_SPARE = 3,
+    S_FRAME = 4,
+    S_X = 5,
+    S_Y = 6,
+    S_TICK = 7,
+    S_PERIOD = 8
+};
 enum { J_ACTIVE = 0, J_X = 1, J_Y = 2, J_TICK = 5, J_FRAME = 6 };
 enum { SPARK_RECORDS = 80, DUST_RECORDS = 10, EFFECT_WORDS = 10 };
 extern int32_t pshotf2[SPARK_RECORDS][EFFECT_WORDS];
@@ -92,8 +134,15 @@ extern int32_t replay[REPLAY_WORDS];
 extern int32_t replay_time;
 extern int32_t replay_time_MAX;
 extern int32_t replay_load_key[10]; // decoded inputs: left, right, up, down, rope, jump, jump push
-enum { RK_LEFT = 0, RK_RIGHT = 1, RK_UP = 2, RK_DOWN = 3, RK_ROPE = 4, RK_JUMP = 5,
-       RK_JUMP_PUSH = 6 };
+enum {
+    RK_LEFT = 0,
+    RK_RIGHT = 1,
+    RK_UP = 2,
+    RK_DOWN = 3,
+    RK_ROPE = 4,
+    RK_JUMP = 5,
+    RK_JUMP_PUSH = 6
+};
 
 // ---- Driver (act_main.cpp) -----------------------------------------------------------------
 void act_main();
@@ -173,7 +222,8 @@ void replay_input_load();
 int replay_file_load();
 void replay_file_save(int jumps);
 void replay_file_save_w();
-void replay_path(char* out, int size, int kind, int32_t set, int32_t n); // kind 0 best, 1 jumps, 2 last
+void replay_path(char* out, int size, int kind, int32_t set,
+                 int32_t n); // kind 0 best, 1 jumps, 2 last
 
 // ---- Frame-stepping seam (act_main.cpp) ----------------------------------------------------
 // Runs one frame of the action scene as act_main does, without the 16 ms wait: act_drow,

@@ -32,7 +32,6 @@ void WriteWorkSave(int set, int n, int lock) {
     WriteWords("save/work.sav", words);
 }
 
-
 int KeyUp() {
     return gameflag[CFG_KEY_UP];
 }

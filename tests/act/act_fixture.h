@@ -41,7 +41,6 @@ RoomFiles FlatRoom(int col = 5);
 // The work save of a run of stage set `set` at stage number n; word 9 locks the exits.
 void WriteWorkSave(int set, int n, int lock = 0);
 
-
 // Button indices of the game actions in the current key map.
 int KeyUp();
 int KeyDown();

@@ -14,7 +14,6 @@ int Trampoline(int x, int y) {
     return g_colour(x, y);
 }
 
-
 } // namespace
 
 void WriteSheet(const std::string& path, int w, int h, std::function<int(int, int)> colour) {

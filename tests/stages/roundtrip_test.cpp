@@ -49,14 +49,14 @@ TEST_F(StageRoundTrip, TilesHeaderObjectsAndSnacksArriveWhereTheGameLooks) {
     CompileAndLoad(l);
 
     for (int i = 0; i < MAP_CELLS; i++) ASSERT_EQ(map1[i], back_[i]) << i;
-    EXPECT_EQ(map1[0], 100);                 // ceiling A0
-    EXPECT_EQ(map1[15 * 20 + 5], 101);       // floor A1
-    EXPECT_EQ(map1[14 * 20 + 3], 101);       // the ledge
+    EXPECT_EQ(map1[0], 100);           // ceiling A0
+    EXPECT_EQ(map1[15 * 20 + 5], 101); // floor A1
+    EXPECT_EQ(map1[14 * 20 + 3], 101); // the ledge
     EXPECT_EQ(map_data[HD_RIGHT], 1);
     EXPECT_EQ(map_data[HD_RIGHT_TO], 2);
     EXPECT_EQ(map_data[HD_START_COL], 3);
     EXPECT_EQ(map_data[HD_START_ROW], 2);
-    EXPECT_EQ(map_data[HD_BACK0 + 3], 3);    // the drawn backdrop
+    EXPECT_EQ(map_data[HD_BACK0 + 3], 3); // the drawn backdrop
     EXPECT_EQ(player[P_X], 96);
     EXPECT_EQ(player[P_Y], 48);
 

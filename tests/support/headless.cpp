@@ -46,7 +46,9 @@ void InitHeadless() {
     g_frame_wait_enabled = 0;
 }
 
-void MakeDirs(const std::string& path) { fs::create_directories(path); }
+void MakeDirs(const std::string& path) {
+    fs::create_directories(path);
+}
 
 void HeadlessTest::SetUp() {
     InitHeadless();
@@ -85,22 +87,53 @@ void HoldButtonList(const std::vector<int>& buttons) {
             continue;
         }
         switch (b) {
-        case BTN_UP: keys[SDLK_UP] = 1; break;
-        case BTN_DOWN: keys[SDLK_DOWN] = 1; break;
-        case BTN_LEFT: keys[SDLK_LEFT] = 1; break;
-        case BTN_RIGHT: keys[SDLK_RIGHT] = 1; break;
-        case BTN_A: keys[SDLK_z] = 1; break;
-        case BTN_Y: keys[SDLK_x] = 1; break;
-        case BTN_X: keys[SDLK_c] = 1; break;
-        case BTN_B: in.buttons[3] = 1; break;
-        case BTN_R: in.buttons[4] = 1; break;
-        case BTN_L: in.buttons[5] = 1; break;
-        case BTN_VOLDOWN: keys[SDLK_F1] = 1; break;
-        case BTN_VOLUP: keys[SDLK_F2] = 1; break;
-        case BTN_SELECT: in.buttons[8] = 1; break;
-        case BTN_START: in.buttons[9] = 1; break;
-        case BTN_ESCAPE: keys[SDLK_ESCAPE] = 1; break;
-        default: break; // no desktop device sets the other entries
+        case BTN_UP:
+            keys[SDLK_UP] = 1;
+            break;
+        case BTN_DOWN:
+            keys[SDLK_DOWN] = 1;
+            break;
+        case BTN_LEFT:
+            keys[SDLK_LEFT] = 1;
+            break;
+        case BTN_RIGHT:
+            keys[SDLK_RIGHT] = 1;
+            break;
+        case BTN_A:
+            keys[SDLK_z] = 1;
+            break;
+        case BTN_Y:
+            keys[SDLK_x] = 1;
+            break;
+        case BTN_X:
+            keys[SDLK_c] = 1;
+            break;
+        case BTN_B:
+            in.buttons[3] = 1;
+            break;
+        case BTN_R:
+            in.buttons[4] = 1;
+            break;
+        case BTN_L:
+            in.buttons[5] = 1;
+            break;
+        case BTN_VOLDOWN:
+            keys[SDLK_F1] = 1;
+            break;
+        case BTN_VOLUP:
+            keys[SDLK_F2] = 1;
+            break;
+        case BTN_SELECT:
+            in.buttons[8] = 1;
+            break;
+        case BTN_START:
+            in.buttons[9] = 1;
+            break;
+        case BTN_ESCAPE:
+            keys[SDLK_ESCAPE] = 1;
+            break;
+        default:
+            break; // no desktop device sets the other entries
         }
     }
     SetInputSource(&in);
@@ -110,7 +143,9 @@ void HoldButtons(std::initializer_list<int> buttons) {
     HoldButtonList(std::vector<int>(buttons));
 }
 
-void ReleaseInput() { SetInputSource(nullptr); }
+void ReleaseInput() {
+    SetInputSource(nullptr);
+}
 
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     FILE* f = fopen(path.c_str(), "wb");
@@ -160,8 +195,7 @@ void WriteBmp(const std::string& path, int w, int h, int (*pixel)(int x, int y))
     for (int i = 0; i < 256; i++) colors[i] = TestColor(i);
     SDL_SetColors(s, colors, 0, 256);
     for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++)
-            ((Uint8*)s->pixels)[y * s->pitch + x] = (Uint8)pixel(x, y);
+        for (int x = 0; x < w; x++) ((Uint8*)s->pixels)[y * s->pitch + x] = (Uint8)pixel(x, y);
     ASSERT_EQ(SDL_SaveBMP(s, path.c_str()), 0) << path;
     SDL_FreeSurface(s);
 }
@@ -185,12 +219,12 @@ void WriteWav(const std::string& path, int samples) {
     u32(36 + samples * 2);
     b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
     u32(16);
-    u16(1);          // PCM
-    u16(1);          // mono
-    u32(44100);      // samples per second
-    u32(88200);      // bytes per second
-    u16(2);          // bytes per sample
-    u16(16);         // bits per sample
+    u16(1);     // PCM
+    u16(1);     // mono
+    u32(44100); // samples per second
+    u32(88200); // bytes per second
+    u16(2);     // bytes per sample
+    u16(16);    // bits per sample
     b.insert(b.end(), {'d', 'a', 't', 'a'});
     u32(samples * 2);
     for (int i = 0; i < samples; i++) u16((i / 50) % 2 ? 1000 : (uint16_t)-1000);

@@ -10,7 +10,9 @@
 namespace {
 
 // Digit strip fixture: ten 10 x 8 cells, the cell of digit d painted in colour 10 + d.
-int DigitStrip(int x, int) { return 10 + x / 10; }
+int DigitStrip(int x, int) {
+    return 10 + x / 10;
+}
 
 class DrawingTest : public HeadlessTest {
   protected:
@@ -36,8 +38,8 @@ TEST_F(DrawingTest, NumericImageDrawsTheLastDigitsWithLeadingZeros) {
         int value, digits;
         std::vector<int> shown;
     } cases[] = {
-        {-42, 3, {0, 4, 2}},   {1234, 2, {3, 4}},      {7, 1, {7}},
-        {1105959, 7, {1, 1, 0, 5, 9, 5, 9}}, {0, 3, {0, 0, 0}},
+        {-42, 3, {0, 4, 2}}, {1234, 2, {3, 4}}, {7, 1, {7}}, {1105959, 7, {1, 1, 0, 5, 9, 5, 9}},
+        {0, 3, {0, 0, 0}},
     };
     for (const auto& c : cases) {
         ClearSecondary();

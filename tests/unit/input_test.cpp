@@ -36,16 +36,24 @@ TEST(InputMapping, DesktopKeyboard) {
         uint8_t state;
         std::vector<int> pressed;
     } cases[] = {
-        {SDLK_UP, 1, {BTN_UP}},          {SDLK_KP8, 1, {BTN_UP}},
-        {SDLK_DOWN, 1, {BTN_DOWN}},      {SDLK_KP2, 1, {BTN_DOWN}},
-        {SDLK_LEFT, 1, {BTN_LEFT}},      {SDLK_KP4, 1, {BTN_LEFT}},
-        {SDLK_RIGHT, 1, {BTN_RIGHT}},    {SDLK_KP6, 1, {BTN_RIGHT}},
-        {SDLK_z, 1, {BTN_A}},            {SDLK_x, 1, {BTN_Y}},
-        {SDLK_c, 1, {BTN_X}},            {SDLK_F1, 1, {BTN_VOLDOWN}},
-        {SDLK_F2, 1, {BTN_VOLUP}},       {SDLK_ESCAPE, 1, {BTN_ESCAPE}},
-        {SDLK_ESCAPE, 2, {BTN_ESCAPE}},  // Escape counts on any non-zero state
-        {SDLK_z, 2, {}},                 // other keys only on exactly 1
-        {SDLK_v, 1, {}},                 {SDLK_RETURN, 1, {}},
+        {SDLK_UP, 1, {BTN_UP}},
+        {SDLK_KP8, 1, {BTN_UP}},
+        {SDLK_DOWN, 1, {BTN_DOWN}},
+        {SDLK_KP2, 1, {BTN_DOWN}},
+        {SDLK_LEFT, 1, {BTN_LEFT}},
+        {SDLK_KP4, 1, {BTN_LEFT}},
+        {SDLK_RIGHT, 1, {BTN_RIGHT}},
+        {SDLK_KP6, 1, {BTN_RIGHT}},
+        {SDLK_z, 1, {BTN_A}},
+        {SDLK_x, 1, {BTN_Y}},
+        {SDLK_c, 1, {BTN_X}},
+        {SDLK_F1, 1, {BTN_VOLDOWN}},
+        {SDLK_F2, 1, {BTN_VOLUP}},
+        {SDLK_ESCAPE, 1, {BTN_ESCAPE}},
+        {SDLK_ESCAPE, 2, {BTN_ESCAPE}}, // Escape counts on any non-zero state
+        {SDLK_z, 2, {}},                // other keys only on exactly 1
+        {SDLK_v, 1, {}},
+        {SDLK_RETURN, 1, {}},
     };
     for (const auto& c : cases) {
         Sample s;
@@ -55,7 +63,7 @@ TEST(InputMapping, DesktopKeyboard) {
 }
 
 TEST(InputMapping, DesktopJoystickButtonsAndAxes) {
-    const int kButtonIndex[10] = {BTN_A, BTN_Y, BTN_X, BTN_B, BTN_R,
+    const int kButtonIndex[10] = {BTN_A, BTN_Y,       BTN_X,     BTN_B,      BTN_R,
                                   BTN_L, BTN_VOLDOWN, BTN_VOLUP, BTN_SELECT, BTN_START};
     for (int b = 0; b < 10; b++) {
         Sample s;
@@ -70,9 +78,10 @@ TEST(InputMapping, DesktopJoystickButtonsAndAxes) {
         int x, y;
         std::vector<int> pressed;
     } axes[] = {
-        {16384, 0, {}},           {-16384, 0, {}},        {16385, 0, {BTN_RIGHT}},
-        {-16385, 0, {BTN_LEFT}},  {0, 16385, {BTN_DOWN}}, {0, -16385, {BTN_UP}},
-        {0, 16384, {}},           {32767, -32768, {BTN_UP, BTN_RIGHT}},
+        {16384, 0, {}},          {-16384, 0, {}},
+        {16385, 0, {BTN_RIGHT}}, {-16385, 0, {BTN_LEFT}},
+        {0, 16385, {BTN_DOWN}},  {0, -16385, {BTN_UP}},
+        {0, 16384, {}},          {32767, -32768, {BTN_UP, BTN_RIGHT}},
     };
     for (const auto& a : axes) {
         Sample s;
@@ -102,12 +111,15 @@ TEST(InputMapping, HandheldButtonsAndDiagonals) {
         int button;
         std::vector<int> pressed;
     } cases[] = {
-        {0, {BTN_UP}},           {1, {BTN_UP, BTN_LEFT}},    {2, {BTN_LEFT}},
-        {3, {BTN_LEFT, BTN_DOWN}}, {4, {BTN_DOWN}},          {5, {BTN_DOWN, BTN_RIGHT}},
-        {6, {BTN_RIGHT}},        {7, {BTN_UP, BTN_RIGHT}},   {8, {BTN_START}},
-        {9, {BTN_SELECT}},       {10, {BTN_L}},              {11, {BTN_R}},
-        {12, {BTN_A}},           {13, {BTN_B}},              {14, {BTN_X}},
-        {15, {BTN_Y}},           {16, {BTN_VOLUP}},          {17, {BTN_VOLDOWN}},
+        {0, {BTN_UP}},     {1, {BTN_UP, BTN_LEFT}},
+        {2, {BTN_LEFT}},   {3, {BTN_LEFT, BTN_DOWN}},
+        {4, {BTN_DOWN}},   {5, {BTN_DOWN, BTN_RIGHT}},
+        {6, {BTN_RIGHT}},  {7, {BTN_UP, BTN_RIGHT}},
+        {8, {BTN_START}},  {9, {BTN_SELECT}},
+        {10, {BTN_L}},     {11, {BTN_R}},
+        {12, {BTN_A}},     {13, {BTN_B}},
+        {14, {BTN_X}},     {15, {BTN_Y}},
+        {16, {BTN_VOLUP}}, {17, {BTN_VOLDOWN}},
         {18, {BTN_CLICK}},
     };
     for (const auto& c : cases) {
@@ -139,9 +151,7 @@ TEST_F(InputTest, HeldButtonPushesOnlyInItsFirstFrame) {
         KeyInput();
         pushes += IsPushKey(BTN_A);
         presses += IsPressKey(BTN_A);
-        if (frame == 0) {
-            EXPECT_EQ(IsPushKey(BTN_A), 1);
-        }
+        if (frame == 0) { EXPECT_EQ(IsPushKey(BTN_A), 1); }
     }
     EXPECT_EQ(pushes, 1);
     EXPECT_EQ(presses, 10);
@@ -228,11 +238,15 @@ TEST(FrameWait, KeepsWaitingUntilSixteenMillisecondsHavePassed) {
         uint32_t prv, now;
         bool waits;
     } cases[] = {
-        {1000, 1000, true},  {1000, 1015, true},  {1000, 1016, false}, {1000, 1100, false},
-        {1000, 999, true},   // a clock slightly behind keeps waiting
-        {20000, 10017, true}, // 9983 ms behind: still waits
+        {1000, 1000, true},
+        {1000, 1015, true},
+        {1000, 1016, false},
+        {1000, 1100, false},
+        {1000, 999, true},     // a clock slightly behind keeps waiting
+        {20000, 10017, true},  // 9983 ms behind: still waits
         {20000, 10016, false}, // more than 9983 ms behind: wrapped or reset, stop at once
-        {0xFFFFFFF8u, 0xFFFFFFFFu, true}, {0xFFFFFFF8u, 8, false}, // across the wrap
+        {0xFFFFFFF8u, 0xFFFFFFFFu, true},
+        {0xFFFFFFF8u, 8, false}, // across the wrap
         {0xFFFFFFF8u, 7, true},
     };
     for (const auto& c : cases)
@@ -243,8 +257,8 @@ TEST(PlayClock, WrapsAtSixtyAndCapsTheHoursAt999) {
     const struct {
         int32_t before[4], after[4];
     } cases[] = {
-        {{0, 0, 0, 0}, {1, 0, 0, 0}},      {{59, 0, 0, 0}, {0, 1, 0, 0}},
-        {{59, 59, 0, 0}, {0, 0, 1, 0}},    {{59, 59, 59, 0}, {0, 0, 0, 1}},
+        {{0, 0, 0, 0}, {1, 0, 0, 0}},        {{59, 0, 0, 0}, {0, 1, 0, 0}},
+        {{59, 59, 0, 0}, {0, 0, 1, 0}},      {{59, 59, 59, 0}, {0, 0, 0, 1}},
         {{59, 59, 59, 998}, {0, 0, 0, 999}}, {{59, 59, 59, 999}, {0, 0, 0, 999}},
     };
     for (const auto& c : cases) {

@@ -88,16 +88,16 @@ TEST_F(SceneTest, TheSixMappedKeysSkipTheLogoButTheMenuKeyDoesNot) {
 
 TEST_F(SceneTest, SkipKeysFollowTheStoredKeyMap) {
     gameflag[CFG_KEY_ROPE] = BTN_X; // the C key now skips
-    int frames = RunLogo([](int f) { return f == 5 ? std::vector<int>{BTN_X} : std::vector<int>{}; });
+    int frames =
+        RunLogo([](int f) { return f == 5 ? std::vector<int>{BTN_X} : std::vector<int>{}; });
     EXPECT_EQ(frames, 6);
 }
 
 TEST_F(SceneTest, QuitInTheFrameTheLogoEndsWins) {
     // The logo chooses the title at the start of frame 182; Escape read in that same frame
     // ends the program.
-    int frames = RunLogo([](int f) {
-        return f == 182 ? std::vector<int>{BTN_ESCAPE} : std::vector<int>{};
-    });
+    int frames =
+        RunLogo([](int f) { return f == 182 ? std::vector<int>{BTN_ESCAPE} : std::vector<int>{}; });
     EXPECT_EQ(frames, 182);
     EXPECT_EQ(g_scene, 0);
 }

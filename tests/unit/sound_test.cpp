@@ -11,7 +11,6 @@
 
 namespace {
 
-
 class SoundTest : public HeadlessTest {
   protected:
     void SetUp() override {

@@ -36,11 +36,8 @@ TEST_F(HandheldTest, QuitNeedsStartLAndRTogether) {
         std::vector<int> held;
         int result;
     } cases[] = {
-        {{BTN_START, BTN_L, BTN_R}, 0},
-        {{BTN_START, BTN_L}, 1},
-        {{BTN_L, BTN_R}, 1},
-        {{BTN_START, BTN_R, BTN_A}, 1},
-        {{BTN_ESCAPE}, 1}, // the handheld has no Escape key
+        {{BTN_START, BTN_L, BTN_R}, 0}, {{BTN_START, BTN_L}, 1}, {{BTN_L, BTN_R}, 1},
+        {{BTN_START, BTN_R, BTN_A}, 1}, {{BTN_ESCAPE}, 1}, // the handheld has no Escape key
     };
     for (const auto& c : cases) {
         g_scene = 2;

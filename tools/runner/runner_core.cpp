@@ -51,7 +51,9 @@ static void BlitCell(SDL_Surface* dst, int slot, int x, int y, int sx, int sy, i
     SDL_BlitSurface(src, &s, dst, &d);
 }
 
-static int TileRow(int32_t v) { return (v >= 700 && v <= 799) ? 7 : v / 100; }
+static int TileRow(int32_t v) {
+    return (v >= 700 && v <= 799) ? 7 : v / 100;
+}
 
 // The whole room as the game would show it at rest: backdrop tiled, back layer, objects,
 // snacks, the player, solid tiles and the front layer.
@@ -74,7 +76,8 @@ static bool WriteRoomPng(const std::string& path) {
     for (auto& it : item) {
         if (it[I_ACTIVE] != 1) continue;
         int k = it[I_KIND];
-        if (k >= 0) BlitCell(room, 12, it[I_X], 464 - it[I_Y], 32 * (k % 100), 32 * (k / 100), 32, 32);
+        if (k >= 0)
+            BlitCell(room, 12, it[I_X], 464 - it[I_Y], 32 * (k % 100), 32 * (k / 100), 32, 32);
     }
     for (int i = 0; i < ENEMY_USED; i++) {
         const int32_t* e = enemy[i];
@@ -109,7 +112,8 @@ static bool PrepareWorkDir(const RunOptions& o, std::string* dir, std::string* e
     fs::path tree = fs::absolute(o.data_tree);
     std::error_code ec;
     for (const char* sub : {"data", "image", "sound"}) {
-        if (fs::exists(tree / sub)) fs::create_directory_symlink(tree / sub, fs::path(*dir) / sub, ec);
+        if (fs::exists(tree / sub))
+            fs::create_directory_symlink(tree / sub, fs::path(*dir) / sub, ec);
     }
     for (const char* sub : {"save", "config", "replay/0", "replay/1", "replay/2"})
         fs::create_directories(fs::path(*dir) / sub, ec);

@@ -6,14 +6,14 @@
 #include <vector>
 
 struct RunOptions {
-    std::string data_tree;   // folder holding data/ and image/
-    int32_t set = 1;         // stage set
-    int32_t stage = 1;       // stage number
+    std::string data_tree;       // folder holding data/ and image/
+    int32_t set = 1;             // stage set
+    int32_t stage = 1;           // stage number
     std::vector<int32_t> replay; // frame words (word 0 unused), at most 36000
-    int max_frames = 40000;  // bound on frames of the scene
-    bool draw = false;       // draw every frame (needed for a picture of the final frame)
-    std::string png_final;   // picture of the last frame drawn
-    std::string png_room;    // picture of the whole room (640 x 512) at the start
+    int max_frames = 40000;      // bound on frames of the scene
+    bool draw = false;           // draw every frame (needed for a picture of the final frame)
+    std::string png_final;       // picture of the last frame drawn
+    std::string png_room;        // picture of the whole room (640 x 512) at the start
 };
 
 struct RunResult {
@@ -23,7 +23,7 @@ struct RunResult {
     int frames = 0;       // frames of play until the clear or the death
     int scene_frames = 0; // every frame the scene ran
     int jumps = 0;
-    int32_t time = 0;     // packed clear time
+    int32_t time = 0;           // packed clear time
     std::vector<int32_t> rooms; // stage numbers passed through, in order
     std::string error;
 };

@@ -28,13 +28,20 @@ int main(int argc, char** argv) {
             Usage();
             return 2;
         }
-        if (a == "--data") o.data_tree = v;
-        else if (a == "--set") o.set = atoi(v);
-        else if (a == "--stage") o.stage = atoi(v);
-        else if (a == "--replay") replay = v;
-        else if (a == "--png-final") o.png_final = v;
-        else if (a == "--png-room") o.png_room = v;
-        else if (a == "--max-frames") o.max_frames = atoi(v);
+        if (a == "--data")
+            o.data_tree = v;
+        else if (a == "--set")
+            o.set = atoi(v);
+        else if (a == "--stage")
+            o.stage = atoi(v);
+        else if (a == "--replay")
+            replay = v;
+        else if (a == "--png-final")
+            o.png_final = v;
+        else if (a == "--png-room")
+            o.png_room = v;
+        else if (a == "--max-frames")
+            o.max_frames = atoi(v);
         else {
             Usage();
             return 2;
@@ -54,8 +61,10 @@ int main(int argc, char** argv) {
         fprintf(stderr, "runner: %s\n", r.error.c_str());
         return 2;
     }
-    const char* outcome = r.cleared ? "cleared" : r.died ? "died" : r.missing_map ? "no map"
-                                                                            : "not cleared";
+    const char* outcome = r.cleared       ? "cleared"
+                          : r.died        ? "died"
+                          : r.missing_map ? "no map"
+                                          : "not cleared";
     printf("result: %s\n", outcome);
     printf("frames: %d\n", r.frames);
     printf("jumps: %d\n", r.jumps);
