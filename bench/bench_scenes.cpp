@@ -27,13 +27,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void ApplyBundledPalette() {
-    SDL_RWops* rw = SDL_RWFromFile("image/color.bmp", "rb");
-    SDL_Surface* pal = rw ? SDL_LoadBMP_RW(rw, 1) : nullptr;
-    SetGscreenPalette(pal);
-    if (pal) SDL_FreeSurface(pal);
-}
-
 bool EnterGameDir() {
     static int state = 0; // 0 not tried, 1 ready, -1 failed
     if (state) return state > 0;
@@ -53,7 +46,7 @@ bool EnterGameDir() {
         std::error_code e;
         fs::remove_all(remove, e);
     });
-    ApplyBundledPalette();
+    ApplyPaletteFile("image/color.bmp");
     state = 1;
     return true;
 }
@@ -102,7 +95,7 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
     for (auto _ : state) {
         if (SDL_Init(SDL_INIT_VIDEO) < 0) return state.SkipWithError("SDL_Init failed");
         g_screen = SDL_SetVideoMode(320, 240, 8, platform::VideoFlags(1));
-        ApplyBundledPalette();
+        ApplyPaletteFile("image/color.bmp");
         SDL_WM_SetCaption("vok", "");
         SDL_ShowCursor(0);
         FunctionInit();
@@ -120,7 +113,7 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
     // The headless screen again for the benchmarks after this one.
     SDL_Init(SDL_INIT_VIDEO);
     g_screen = SDL_SetVideoMode(320, 240, 8, 0);
-    ApplyBundledPalette();
+    ApplyPaletteFile("image/color.bmp");
     FunctionInit();
     g_frame_wait_enabled = 0;
 }

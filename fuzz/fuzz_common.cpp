@@ -46,13 +46,6 @@ std::string Rel(const fs::path& p) {
     return p.lexically_relative(g_work_dir).generic_string();
 }
 
-void ApplyBundledPalette() {
-    SDL_RWops* rw = SDL_RWFromFile("image/color.bmp", "rb");
-    SDL_Surface* pal = rw ? SDL_LoadBMP_RW(rw, 1) : nullptr;
-    SetGscreenPalette(pal);
-    if (pal) SDL_FreeSurface(pal);
-}
-
 // The record files the game writes, with their exact sizes; 0 when the path names none.
 uintmax_t RecordSize(const std::string& rel) {
     if (rel == "save/config" || rel == "save/work.sav" || rel == "save/item_wk.sav" ||
@@ -106,7 +99,7 @@ void FuzzInit(bool with_data) {
                      fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
     }
     if (!fs::exists("image")) fs::create_directory("image");
-    ApplyBundledPalette();
+    ApplyPaletteFile("image/color.bmp");
     // What exists now is the fixed part of the tree.
     for (auto it = fs::recursive_directory_iterator(g_work_dir);
          it != fs::recursive_directory_iterator(); ++it) {

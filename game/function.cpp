@@ -238,6 +238,13 @@ void SetGscreenPalette(SDL_Surface* surface) {
     SDL_SetPalette(g_screen, SDL_LOGPAL | SDL_PHYSPAL, p->colors, 0, n);
 }
 
+void ApplyPaletteFile(const char* path) {
+    SDL_RWops* rw = SDL_RWFromFile(path, "rb");
+    SDL_Surface* pal = rw ? SDL_LoadBMP_RW(rw, 1) : nullptr;
+    SetGscreenPalette(pal);
+    if (pal) SDL_FreeSurface(pal);
+}
+
 void FlipScreen() {
     if (g_screen && g_draw_enabled) SDL_Flip(g_screen);
 }

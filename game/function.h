@@ -23,6 +23,8 @@ void BltNumericImage2(int value, int digits, int x, int y, int slot, int srcX, i
 int get2keta(int value, int divisor);
 void ClearSecondary();
 void SetGscreenPalette(SDL_Surface* surface);
+// Applies the palette of a palettised BMP file to the screen; a missing file changes nothing.
+void ApplyPaletteFile(const char* path);
 void FlipScreen();
 SDL_Surface* BitmapSurface(int slot); // the slot's surface, or null (empty or out of range)
 // The colour-keyed copy Blt and BltRect use in place of SDL_BlitSurface where it applies (an

@@ -22,10 +22,7 @@ int actgame_main(int argc, char** argv) {
     (void)argv; // only the presence of an argument matters
     if (SDL_Init(SDL_INIT_VIDEO) < 0) return 1;
     g_screen = SDL_SetVideoMode(320, 240, 8, platform::VideoFlags(argc));
-    SDL_RWops* rw = SDL_RWFromFile("image/color.bmp", "rb");
-    SDL_Surface* pal = rw ? SDL_LoadBMP_RW(rw, 1) : nullptr;
-    SetGscreenPalette(pal);
-    if (pal) SDL_FreeSurface(pal);
+    ApplyPaletteFile("image/color.bmp");
     if (!g_screen) {
         fprintf(stderr, "Couldn't set video mode: %s\n", SDL_GetError());
         SDL_Quit();

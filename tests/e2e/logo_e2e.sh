@@ -17,9 +17,9 @@ python3 "$here/bmp8.py" "$work/image/a_logo.bmp" 320 240 000000,ff0000,0000ff sp
 
 start_xvfb || exit 1
 cd "$work"
-SDL_AUDIODRIVER=dummy ./actgame >"$work/out.log" 2>&1 &
-pid=$!
-win=$(wait_window vok 10) || { cat "$work/out.log"; exit 1; }
+launch_game "$work" || exit 1
+pid=$GAME_PID
+win=$GAME_WIN
 sleep 0.5
 import -window "$win" "$work/shot.png" || { echo "screenshot failed"; exit 1; }
 left=$(pixel_at "$work/shot.png" 80 120)

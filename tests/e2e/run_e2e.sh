@@ -15,14 +15,12 @@ python3 "$here/run_fixture.py" "$work" || exit 1
 python3 "$here/bmp8.py" "$work/image/color.bmp" 16 16 000000,ff0000,0000ff fill:0
 cp "$game" "$work/actgame"
 
-# word FILE INDEX: the signed 32-bit little-endian word at INDEX.
-word() { od -An -t d4 -j $(( $2 * 4 )) -N 4 "$1" 2>/dev/null | tr -d ' '; }
 
 start_xvfb || exit 1
 cd "$work"
-SDL_AUDIODRIVER=dummy ./actgame >"$work/out.log" 2>&1 &
-pid=$!
-win=$(wait_window vok 10) || { cat "$work/out.log"; exit 1; }
+launch_game "$work" || exit 1
+pid=$GAME_PID
+win=$GAME_WIN
 sleep 0.5
 press_key "$win" x      # the jump key ends the logo
 sleep 1

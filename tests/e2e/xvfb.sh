@@ -1,5 +1,6 @@
 # Shared helpers of the end-to-end tests: a private Xvfb, bounded waits, real key presses.
-# Source this file; it defines start_xvfb, stop_xvfb, wait_window, press_key, pixel_at.
+# Source this file; it defines start_xvfb, stop_xvfb, wait_window, launch_game, press_key,
+# pixel_at, wait_exit and word.
 
 start_xvfb() {
   local fdfile
@@ -64,3 +65,14 @@ wait_exit() {
   kill -9 "$1" 2>/dev/null
   echo 124
 }
+
+# launch_game DIR: starts DIR/actgame (working directory DIR, dummy audio) in the virtual X
+# server and waits for its window; sets GAME_PID and GAME_WIN, prints the log on failure.
+launch_game() {
+  (cd "$1" && SDL_AUDIODRIVER=dummy exec ./actgame >"$1/out.log" 2>&1) &
+  GAME_PID=$!
+  GAME_WIN=$(wait_window vok 10) || { cat "$1/out.log"; return 1; }
+}
+
+# word FILE INDEX: the signed 32-bit little-endian word at INDEX.
+word() { od -An -t d4 -j $(( $2 * 4 )) -N 4 "$1" 2>/dev/null | tr -d ' '; }

@@ -36,13 +36,6 @@ bool ReadReplayFile(const std::string& path, std::vector<int32_t>* words) {
     return LoadFile(path.c_str(), words->data(), REPLAY_BYTES) == 0;
 }
 
-static void ApplyPalette() {
-    SDL_RWops* rw = SDL_RWFromFile("image/color.bmp", "rb");
-    SDL_Surface* pal = rw ? SDL_LoadBMP_RW(rw, 1) : nullptr;
-    SetGscreenPalette(pal);
-    if (pal) SDL_FreeSurface(pal);
-}
-
 static void BlitCell(SDL_Surface* dst, int slot, int x, int y, int sx, int sy, int w, int h) {
     SDL_Surface* src = BitmapSurface(slot);
     if (!src) return;
@@ -138,7 +131,7 @@ RunResult RunReplay(const RunOptions& o) {
         res.error = "cannot enter " + dir;
         return res;
     }
-    ApplyPalette();
+    ApplyPaletteFile("image/color.bmp");
 
     // A playback of one stage's best-time replay, started as the title starts one.
     SetDefaultGameFlag();
