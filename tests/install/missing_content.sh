@@ -51,7 +51,7 @@ expect "empty folder, full screen" "$work/empty" 1 \
 
 # The installed launcher, with its content removed after the install.
 prefix="$work/prefix"
-cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "cmake --install failed"; exit 1; }
+cmake --install "$build" --prefix "$prefix" --component game >/dev/null || { echo "cmake --install failed"; exit 1; }
 rm -rf "$prefix/share/games/vok/image"
 expect "launcher without pictures" "$work/empty" 1 \
   "vok: game content not found in $prefix/share/games/vok: image/color.bmp is missing" -- \

@@ -17,7 +17,7 @@ ok=1
 fail() { echo "$*"; ok=0; }
 
 chmod 755 "$work"
-cmake --install "$build" --prefix "$work/prefix" >/dev/null || { echo "cmake --install failed"; exit 1; }
+cmake --install "$build" --prefix "$work/prefix" --component game >/dev/null || { echo "cmake --install failed"; exit 1; }
 mkdir -p "$work/tmp" "$work/home"
 chmod 1777 "$work/tmp" "$work/home"
 start_xvfb || exit 1

@@ -16,7 +16,7 @@ ok=1
 fail() { echo "$*"; ok=0; }
 
 install_at() {
-  cmake --install "$build" --prefix "$1" >/dev/null || { echo "cmake --install failed"; exit 1; }
+  cmake --install "$build" --prefix "$1" --component game >/dev/null || { echo "cmake --install failed"; exit 1; }
 }
 # start_vok PREFIX: the installed launcher in the virtual X server; sets GAME_PID and GAME_WIN.
 start_vok() {
@@ -41,7 +41,7 @@ export HOME="$work/home" XDG_DATA_HOME="$work/xdg"
 mkdir -p "$HOME"
 user="$XDG_DATA_HOME/vok"
 install_at "$work/a"
-cp "$build/install_manifest.txt" "$work/a.manifest"
+cp "$build/install_manifest_game.txt" "$work/a.manifest"
 start_xvfb || exit 1
 
 # 1. First start: stage 3 chosen on the title, then Escape (the config record is saved).
