@@ -4,8 +4,11 @@
 # folder that is gone afterwards, leaving nothing where the folder should have been.
 #   - the folder cannot be made: XDG_DATA_HOME lies below a plain file;
 #   - the folder exists but cannot be written: it belongs to another user (the game is run as
-#     "nobody" when the test runs as root, since root may write anywhere).
-# In both cases a new run is started and played for a moment before Escape.
+#     "nobody" when the test runs as root, since root may write anywhere);
+#   - there is no folder to use: neither XDG_DATA_HOME nor HOME is set.
+# In these cases a new run is started and played for a moment before Escape. When not even a
+# temporary folder can be made, the game still starts (in the installed folder) and quits
+# cleanly, and the installed copy is unchanged.
 # usage: read_only_e2e.sh BUILD_DIR
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -74,6 +77,31 @@ play "not writable" \
   -- "${as_player[@]}" env XDG_DATA_HOME="$work/theirs"
 [ "$(cd "$work/theirs" && find . -printf '%p %y %T@\n' | sort)" = "$theirs" ] \
   || fail "not writable: $work/theirs was written: $(find "$work/theirs")"
+
+# 3. No folder to use at all.
+play "no HOME" \
+  "vok: no folder for saves: neither XDG_DATA_HOME nor HOME is an absolute path; playing without saving" \
+  -- env -u HOME -u XDG_DATA_HOME
+
+# 4. Nor a temporary folder: the game starts in the installed folder.
+installed=$(cd "$work/prefix" && find . -printf '%p %y %s %T@\n' | sort)
+(SDL_AUDIODRIVER=dummy TMPDIR="$work/no-such-folder" XDG_DATA_HOME="$work/plain-file" \
+  exec "$work/prefix/games/vok" >"$work/out.log" 2>"$work/err.log") &
+pid=$!
+if win=$(wait_window vok 10); then
+  sleep 0.5
+  press_key "$win" Escape
+  status=$(wait_exit "$pid" 10)
+  [ "$status" = 0 ] || fail "no temporary folder: exit status $status"
+else
+  fail "no temporary folder: no window"
+fi
+# The launcher's line comes first and once; what the game may say of its failed saves follows.
+[ "$(head -1 "$work/err.log")" = "vok: cannot write the folder $work/plain-file/vok (Not a directory); playing without saving" ] \
+  && [ "$(grep -c "playing without saving" "$work/err.log")" = 1 ] \
+  || { echo "no temporary folder: standard error was:"; cat "$work/err.log"; fail "no temporary folder: not the launcher's one line"; }
+[ "$(cd "$work/prefix" && find . -printf '%p %y %s %T@\n' | sort)" = "$installed" ] \
+  || fail "no temporary folder: the installed copy changed"
 
 [ $ok -eq 1 ] && echo "read-only player's folder: ok"
 [ $ok -eq 1 ]
