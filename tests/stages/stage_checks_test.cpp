@@ -4,6 +4,7 @@
 
 #include "game_probe.h"
 #include "headless.h"
+#include "runner_core.h"
 #include "stagestats.h"
 
 namespace {
@@ -39,6 +40,36 @@ TEST(BundledStages, NoTwoStagesOfASetAreNearCopies) {
                     << " back-layer cells that hold a tile differ (a fifth must)";
             }
     }
+}
+
+// The figures play the solutions without loading pictures; the outcome must not change.
+TEST(BundledSolutions, PlayTheSameWithoutPictures) {
+    int played = 0;
+    for (int set : {0, 1, 2})
+        for (const StageEntry& s : LoadSet(set)) {
+            std::string text;
+            if (s.replay_file.empty() || read_text_file(s.replay_file, &text) != 0) continue;
+            RunOptions o;
+            o.data_tree = ACTGAME_GAME_DIR;
+            o.set = set;
+            o.stage = s.n;
+            o.replay.assign(REPLAY_WORDS, 0);
+            int32_t frames = 0;
+            StageMessage err;
+            ASSERT_EQ(replay_expand(s.replay_file, text, o.replay.data(), &frames, &err), 0);
+            RunResult with = RunReplay(o);
+            o.pictures = false;
+            RunResult without = RunReplay(o);
+            ASSERT_TRUE(with.error.empty()) << with.error;
+            EXPECT_TRUE(with.cleared) << s.replay_file;
+            EXPECT_EQ(without.cleared, with.cleared) << s.replay_file;
+            EXPECT_EQ(without.frames, with.frames) << s.replay_file;
+            EXPECT_EQ(without.jumps, with.jumps) << s.replay_file;
+            EXPECT_EQ(without.hooks, with.hooks) << s.replay_file;
+            EXPECT_EQ(without.rooms, with.rooms) << s.replay_file;
+            played++;
+        }
+    EXPECT_GT(played, 20);
 }
 
 class StatusBandTest : public HeadlessTest {};

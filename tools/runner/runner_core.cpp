@@ -112,6 +112,7 @@ static bool PrepareWorkDir(const RunOptions& o, std::string* dir, std::string* e
     fs::path tree = fs::absolute(o.data_tree);
     std::error_code ec;
     for (const char* sub : {"data", "image", "sound"}) {
+        if (!o.pictures && strcmp(sub, "data") != 0) continue;
         if (fs::exists(tree / sub))
             fs::create_directory_symlink(tree / sub, fs::path(*dir) / sub, ec);
     }

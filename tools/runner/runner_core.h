@@ -17,6 +17,9 @@ struct RunOptions {
     bool draw = false;           // draw every frame (needed for a picture of the final frame)
     std::string png_final;       // picture of the last frame drawn
     std::string png_room;        // picture of the whole room (640 x 512) at the start
+    // False: the run loads no picture or sound (the rules never look at them), which makes a
+    // run without drawing several times cheaper to start. Outcomes are the same.
+    bool pictures = true;
     // Called once the room is loaded, before the first frame.
     std::function<void()> on_start;
 };

@@ -149,7 +149,13 @@ int rgb_text(RgbImage* im, int x, int y, const std::string& text, int scale, uin
 int rgb_text_width(const std::string& text, int scale);
 bool rgb_write_png(const RgbImage& im, const std::string& path);
 
-// The plot of docs/stages.png: frames and tolerance per stage, one panel per set.
+// The plot of docs/stages.png: frames and tolerance per stage, one panel per set (normal set
+// above), stages 1 to 50 from left to right; a bar of frames and a dot of tolerance each.
+enum : uint32_t {
+    PLOT_FRAMES_COLOUR = 0x4A78B0,
+    PLOT_NOT_CLEARED_COLOUR = 0xC03030,
+    PLOT_TOLERANCE_COLOUR = 0xE0702A
+};
 RgbImage stage_plot(const std::vector<StageFigures>& figures);
 
 // A contact sheet of rooms: every picture scaled down by `shrink`, `columns` to a row, each

@@ -86,8 +86,8 @@ int32_t round_up(int32_t v) {
     }
 }
 
-const uint32_t kPaper = 0xFFFFFF, kInk = 0x303030, kGrid = 0xE0E0E0, kBar = 0x4A78B0,
-               kBarFailed = 0xC03030, kTolerance = 0xE0702A;
+const uint32_t kPaper = 0xFFFFFF, kInk = 0x303030, kGrid = 0xE0E0E0, kBar = PLOT_FRAMES_COLOUR,
+               kBarFailed = PLOT_NOT_CLEARED_COLOUR, kTolerance = PLOT_TOLERANCE_COLOUR;
 
 // One set's panel: bars of frames against the left axis, tolerance dots against the right.
 void plot_panel(RgbImage* im, int top, const std::string& title, int32_t set,

@@ -22,6 +22,7 @@ RunResult play(const std::string& data_tree, int32_t set, int32_t n,
     o.stage = n;
     o.replay = words;
     o.max_frames = max_frames;
+    o.pictures = false;
     return RunReplay(o);
 }
 
