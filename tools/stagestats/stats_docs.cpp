@@ -66,7 +66,8 @@ std::string stage_table_markdown(const std::vector<StageRow>& rows) {
     out += "Mechanics are read from the room: *glass* tiles that the rope passes (119, 219) "
            "below the roof row, "
            "*updraft* slow-fall tiles, *lift*, *platform* planks, *hook block* (hook crates and "
-           "moving hook blocks), *hazard*, *exit* to another room; *rope* when the solution "
+           "moving hook blocks), *hazard*, *pit* (a gap in the floor row of a room whose bottom "
+           "is no exit), *exit* to another room; *rope* when the solution "
            "hooks.\n\n";
     out += "![Frames and tolerance per stage](stages.png)\n\n";
     out += "Every room at a glance: [normal set](atlas-1.png), [hidden set](atlas-2.png) "

@@ -155,6 +155,13 @@ std::vector<std::string> stage_mechanics(const StageRoom& room, bool rope_used) 
     if (has_value(obj, GRID_CELLS, 703, 704) || has_value(obj, GRID_CELLS, 500, 520))
         m.push_back("hook block");
     if (has_value(obj, GRID_CELLS, 1, 4)) m.push_back("hazard");
+    // A gap in the floor row of a room whose bottom is no exit: a fall there costs the attempt.
+    bool gap = false;
+    for (int32_t c = 0; c < ROOM_COLS; c++) {
+        int32_t v = back[(ROOM_ROWS - 1) * ROOM_COLS + c];
+        gap = gap || !((v >= 100 && v <= 119) || (v >= 200 && v <= 219));
+    }
+    if (gap && back[ROOM_CELLS + HDR_BOTTOM_ON] == 0) m.push_back("pit");
     if (exits) m.push_back("exit");
     return m;
 }
