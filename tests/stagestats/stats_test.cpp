@@ -313,7 +313,7 @@ TEST(StageTable, OneRowPerStageWithItsFigures) {
     h.n = 1;
     h.cleared = false;
     h.hooks = 0;
-    h.clears_without_rope = true;
+    h.clears_without_rope = false; // but it never hooks: no rope needed
     h.changes = 0;
     std::string md = stage_table_markdown({{&a, &f}, {&b, nullptr}, {&c, &h}});
     EXPECT_NE(md.find("| 3 | hang on \\| tight | 1: walking and jumping | rope, hazard, exit | 722 "

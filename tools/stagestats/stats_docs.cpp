@@ -43,7 +43,8 @@ void set_table(const std::vector<StageRow>& rows, int32_t set, std::string* out)
             row += std::to_string(f->frames) + (f->cleared ? "" : " (not cleared)") + " | " +
                    std::to_string(f->jumps) + " | " + std::to_string(f->rope_shots) + " | " +
                    std::to_string(f->hooks) + " | " + std::to_string(f->rooms) + " | " +
-                   (f->clears_without_rope ? "no" : "yes") + " | " + tolerance_cell(*f) + " |\n";
+                   (f->hooks > 0 && !f->clears_without_rope ? "yes" : "no") + " | " +
+                   tolerance_cell(*f) + " |\n";
         }
         *out += row;
     }
@@ -59,7 +60,8 @@ std::string stage_table_markdown(const std::vector<StageRow>& rows) {
     out += "Figures of each stage's solution (`stages/<set>/<n>.replay`) as the headless runner "
            "plays it: frames of play to the clear, jumps, rope shots (pushes of the rope key), "
            "hooks (times the rope took hold), rooms passed through. *Rope needed*: the solution "
-           "played with the rope key never pressed does not clear. *Tolerance*: the share of "
+           "hooks, and played with the rope key never pressed it does not clear. *Tolerance*: the "
+           "share of "
            "single changes to the solution (each run of its compact replay lengthened or "
            "shortened by 1 and by 2 frames) that still clear; the higher, the more forgiving "
            "the stage.\n\n";
