@@ -7,6 +7,7 @@
 // forked worker processes; states travel between them as captures in shared memory.
 #include "search.h"
 
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -215,7 +216,8 @@ struct Control {
     int32_t children[MAX_WORKERS];    // children each worker kept
     int64_t stepped[MAX_WORKERS];     // frames each worker stepped
     NodeInfo cleared[MAX_WORKERS];    // each worker's best clear of the round
-    int32_t has_cleared[MAX_WORKERS]; //
+    int32_t has_cleared[MAX_WORKERS]; // the worker found a clear this round
+    int32_t dropped[MAX_WORKERS];     // the worker left out states for want of room
     int32_t root_status;              // 0 play, 1 the prefix clears, 2 it dies, 3 error
     int32_t root_frames, root_hooks, root_last;
     char root_message[512];
@@ -237,18 +239,27 @@ struct Shared {
     size_t state_bytes = 0;
     int32_t beam = 0;
     int32_t workers = 0;
+    int32_t cap = 0; // children each worker can keep
     size_t sizes[6] = {};
 
     bool open(int32_t b, int32_t w) {
         beam = b;
         workers = w;
+        // The main process looks at the best 2 * `beam` new children of a round (the beam
+        // takes few per cell from them); these lie among the best 2 * `beam` of each worker, so
+        // the outcome is the same for any number of workers. Only past 2 GiB of captures do
+        // workers keep fewer.
         state_bytes = WorldBytes();
+        const size_t budget = (size_t)2 << 30;
+        cap = 2 * b;
+        if ((size_t)cap * w * state_bytes > budget)
+            cap = std::max<int32_t>(b / w + 64, (int32_t)(budget / ((size_t)w * state_bytes)));
         sizes[0] = sizeof(Control);
         sizes[1] = sizeof(NodeInfo) * b;
-        sizes[2] = sizeof(NodeInfo) * b * w;
+        sizes[2] = sizeof(NodeInfo) * cap * w;
         sizes[3] = sizeof(uint64_t) * VISITED_CAP;
         sizes[4] = state_bytes * b;
-        sizes[5] = state_bytes * b * w;
+        sizes[5] = state_bytes * cap * w;
         ctl = (Control*)map_shared(sizes[0]);
         parent_info = (NodeInfo*)map_shared(sizes[1]);
         child_info = (NodeInfo*)map_shared(sizes[2]);
@@ -265,7 +276,7 @@ struct Shared {
     }
     char* parent_at(int32_t i) { return parent_state + state_bytes * i; }
     char* child_at(int32_t w, int32_t i) {
-        return child_state + state_bytes * ((size_t)w * beam + i);
+        return child_state + state_bytes * ((size_t)w * cap + i);
     }
 };
 
@@ -290,6 +301,7 @@ struct Worker {
         }};
     std::unordered_map<uint64_t, int32_t> by_key;
     int64_t stepped = 0;
+    bool dropped = false; // a new state was left out for want of room
     bool has_cleared = false;
     NodeInfo cleared{};
 
@@ -308,12 +320,13 @@ struct Worker {
             return;
         }
         int32_t idx;
-        if ((int32_t)kept.size() < sh->beam) {
+        if ((int32_t)kept.size() < sh->cap) {
             idx = (int32_t)kept.size();
             c.slot = idx;
             kept.push_back(c);
         } else {
             auto worst = std::prev(order.end());
+            dropped = true;
             if (!better(c, worst->first)) return;
             idx = worst->second;
             by_key.erase(worst->first.key);
@@ -396,12 +409,13 @@ struct Worker {
         order.clear();
         by_key.clear();
         has_cleared = false;
+        dropped = false;
         for (int32_t pi = id; pi < sh->ctl->parents; pi += sh->workers) expand(pi);
-        for (size_t i = 0; i < kept.size(); i++)
-            sh->child_info[(size_t)id * sh->beam + i] = kept[i];
+        for (size_t i = 0; i < kept.size(); i++) sh->child_info[(size_t)id * sh->cap + i] = kept[i];
         sh->ctl->children[id] = (int32_t)kept.size();
         sh->ctl->stepped[id] = stepped;
         sh->ctl->has_cleared[id] = has_cleared;
+        sh->ctl->dropped[id] = dropped;
         sh->ctl->cleared[id] = cleared;
     }
 
@@ -511,17 +525,18 @@ double since(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-} // namespace
-
-SearchResult StageSearch(const SearchOptions& opt) {
+// One search with a fixed beam until a clear, the end of the states or the time budget.
+// *truncated tells whether some round had more new states than it could keep.
+SearchResult search_once(const SearchOptions& opt, int32_t beam, double seconds, bool* truncated) {
     SearchResult res;
+    *truncated = false;
     const auto t0 = std::chrono::steady_clock::now();
-    const int32_t beam = opt.beam < 1 ? 1 : opt.beam;
     const int32_t nw =
         opt.workers < 1 ? 1 : (opt.workers > MAX_WORKERS ? MAX_WORKERS : opt.workers);
     Shared sh;
     if (!sh.open(beam, nw)) {
         res.message = "cannot map shared memory for the search";
+        res.error = true;
         sh.close();
         return res;
     }
@@ -532,6 +547,7 @@ SearchResult StageSearch(const SearchOptions& opt) {
         int c[2], d[2];
         if (pipe(c) != 0 || pipe(d) != 0) {
             res.message = "cannot make pipes";
+            res.error = true;
             pool.stop();
             sh.close();
             return res;
@@ -550,6 +566,7 @@ SearchResult StageSearch(const SearchOptions& opt) {
             ::close(c[1]);
             ::close(d[0]);
             res.message = "cannot start a worker process";
+            res.error = true;
             pool.stop();
             sh.close();
             return res;
@@ -567,6 +584,7 @@ SearchResult StageSearch(const SearchOptions& opt) {
     if (!pool.wait_all()) {
         res.message = sh.ctl->root_status == 3 ? std::string(sh.ctl->root_message)
                                                : "a worker process failed to start";
+        res.error = true;
         return finish(res);
     }
     Control* ctl = sh.ctl;
@@ -589,8 +607,6 @@ SearchResult StageSearch(const SearchOptions& opt) {
     }
 
     // The start state.
-    Scoring scoring{opt.require_rope, opt.grain};
-    (void)scoring;
     NodeInfo root{};
     root.parent = -1;
     root.frames = ctl->root_frames;
@@ -606,6 +622,7 @@ SearchResult StageSearch(const SearchOptions& opt) {
     for (;;) {
         if (!pool.send_all('E') || !pool.wait_all()) {
             res.message = "a worker process failed";
+            res.error = true;
             return finish(res);
         }
         res.rounds++;
@@ -638,24 +655,36 @@ SearchResult StageSearch(const SearchOptions& opt) {
         for (int32_t w = 0; w < nw; w++)
             for (int32_t i = 0; i < ctl->children[w]; i++) all.push_back({w, i});
         auto info = [&](const std::pair<int32_t, int32_t>& k) -> const NodeInfo& {
-            return sh.child_info[(size_t)k.first * beam + k.second];
+            return sh.child_info[(size_t)k.first * sh.cap + k.second];
         };
         std::sort(all.begin(), all.end(),
                   [&](const auto& a, const auto& b) { return better(info(a), info(b)); });
         std::vector<std::pair<int32_t, int32_t>> chosen, overflow;
         std::unordered_set<uint64_t> seen;
         std::unordered_map<uint64_t, int32_t> per_cell;
+        int32_t candidates = 0;
+        for (int32_t w = 0; w < nw; w++)
+            if (ctl->dropped[w]) *truncated = true;
         for (const auto& k : all) {
             const NodeInfo& c = info(k);
             if (visited.count(c.key) || !seen.insert(c.key).second) continue;
-            if ((int32_t)chosen.size() >= beam) break;
+            if (++candidates > 2 * beam) {
+                *truncated = true;
+                break;
+            }
             if (opt.per_cell > 0 && per_cell[c.cell]++ >= opt.per_cell)
                 overflow.push_back(k);
-            else
+            else if ((int32_t)chosen.size() < beam)
                 chosen.push_back(k);
+            else
+                *truncated = true;
         }
-        for (size_t i = 0; i < overflow.size() && (int32_t)chosen.size() < beam; i++)
-            chosen.push_back(overflow[i]);
+        for (size_t i = 0; i < overflow.size(); i++) {
+            if ((int32_t)chosen.size() < beam)
+                chosen.push_back(overflow[i]);
+            else
+                *truncated = true;
+        }
         std::sort(chosen.begin(), chosen.end(),
                   [&](const auto& a, const auto& b) { return better(info(a), info(b)); });
         if (chosen.empty()) {
@@ -687,14 +716,56 @@ SearchResult StageSearch(const SearchOptions& opt) {
             last_report = t;
             const NodeInfo& b = next[0];
             fprintf(stderr,
-                    "round %d: %zu states, best %d snacks left at %d px (frame %d, %d hooks); "
-                    "%.1f s, %lld frames stepped, %.0f frames/s\n",
-                    res.rounds, next.size(), b.remaining, b.dist, b.frames, b.hooks, t,
+                    "beam %d round %d: %zu states, best %d snacks left at %d px (frame %d, %d "
+                    "hooks); %.1f s, %lld frames stepped, %.0f frames/s\n",
+                    beam, res.rounds, next.size(), b.remaining, b.dist, b.frames, b.hooks, t,
                     (long long)res.frames_stepped, res.frames_stepped / (t > 0 ? t : 1));
         }
-        if (t >= opt.seconds) {
-            res.message = "no solution found within " + std::to_string((int)opt.seconds) + " s";
+        if (t >= seconds) {
+            res.message = "time is up";
             return finish(res);
         }
     }
+}
+
+} // namespace
+
+SearchResult StageSearch(const SearchOptions& opt) {
+    // A search that runs out of states after leaving some out for want of room proves
+    // nothing: it starts again with a four times wider beam while time is left.
+    const auto t0 = std::chrono::steady_clock::now();
+    // A worker that ended early must not take the process with it when told to stop.
+    struct sigaction ignore = {}, old_pipe = {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignore, &old_pipe);
+    SearchResult total;
+    int32_t beam = opt.beam < 1 ? 1 : opt.beam;
+    for (;;) {
+        const double left = opt.seconds - since(t0);
+        bool truncated = false;
+        SearchResult r = search_once(opt, beam, left, &truncated);
+        r.rounds += total.rounds;
+        r.states += total.states;
+        r.frames_stepped += total.frames_stepped;
+        r.seconds = since(t0);
+        total = r;
+        if (r.found || r.error || !r.exhausted) break;
+        if (!truncated) {
+            total.message = "no solution: every reachable state was tried";
+            break;
+        }
+        if (since(t0) >= opt.seconds || beam > (1 << 20)) {
+            total.exhausted = false;
+            total.message = "time is up";
+            break;
+        }
+        if (opt.verbose)
+            fprintf(stderr, "beam %d ran out of states after leaving some out: beam %d\n", beam,
+                    beam * 4);
+        beam *= 4;
+    }
+    sigaction(SIGPIPE, &old_pipe, nullptr);
+    if (!total.found && total.message == "time is up")
+        total.message = "no solution found within " + std::to_string((int)opt.seconds) + " s";
+    return total;
 }

@@ -29,6 +29,7 @@ struct SearchResult {
     int64_t states = 0;         // states kept over all rounds
     double seconds = 0;         // wall-clock time of the search
     bool exhausted = false;     // every reachable state was tried
+    bool error = false;         // the search could not run (message says why)
 };
 
 SearchResult StageSearch(const SearchOptions& options);

@@ -149,12 +149,13 @@ int main(int argc, char** argv) {
     fprintf(stderr, "searched %d rounds, %lld states, %lld frames in %.1f s (%.0f frames/s)\n",
             r.rounds, (long long)r.states, (long long)r.frames_stepped, r.seconds,
             r.frames_stepped / (r.seconds > 0 ? r.seconds : 1));
+    if (r.error) {
+        fprintf(stderr, "stagesearch: %s\n", r.message.c_str());
+        return 2;
+    }
     if (!r.found) {
         printf("result: no solution found (%s)\n", r.message.c_str());
-        return r.message.rfind("no solution", 0) == 0 ||
-                       r.message.find("prefix") != std::string::npos
-                   ? 1
-                   : 2;
+        return 1;
     }
 
     // The runner plays the solution from a fresh start: only what it clears is written.
@@ -194,8 +195,10 @@ int main(int argc, char** argv) {
         fprintf(stderr, "stagesearch: cannot write %s\n", out.c_str());
         return 2;
     }
-    printf("result: cleared in %d frames, %d jumps, %d rope shots, rooms%s%s%s\n", (int)rr.frames,
-           (int)rr.jumps, (int)shots, rooms.c_str(), out.empty() ? "" : "; written to ",
-           out.c_str());
+    // Without -o the replay text alone goes to the standard output.
+    fprintf(out.empty() ? stderr : stdout,
+            "result: cleared in %d frames, %d jumps, %d rope shots, rooms%s%s%s\n", (int)rr.frames,
+            (int)rr.jumps, (int)shots, rooms.c_str(), out.empty() ? "" : "; written to ",
+            out.c_str());
     return 0;
 }

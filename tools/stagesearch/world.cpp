@@ -229,10 +229,15 @@ void WorldCapture(void* out) {
     }
 }
 
+namespace {
+const char* g_leave_out = nullptr; // a global the restore skips, for the check's own test
+}
+
 void WorldRestore(const void* in) {
     const char* p = static_cast<const char*>(in);
     for (const Field& f : kFields) {
-        if (f.addr == g_rand_state)
+        if (g_leave_out && !strcmp(f.name, g_leave_out)) {
+        } else if (f.addr == g_rand_state)
             rand_load(p);
         else
             memcpy(f.addr, p, f.bytes);
@@ -267,7 +272,8 @@ std::string WorldDiff(const void* a, const void* b) {
 int32_t WorldCheckRestore(const std::string& data_tree, int32_t set, int32_t stage_no,
                           const std::vector<int32_t>& words,
                           const std::vector<int32_t>& checkpoints,
-                          const std::vector<int32_t>& detour, std::string* what, std::string* err) {
+                          const std::vector<int32_t>& detour, std::string* what, std::string* err,
+                          const std::string& leave_out) {
     const size_t n = WorldBytes();
     int32_t last = 0;
     for (size_t i = 1; i < words.size(); i++)
@@ -296,7 +302,9 @@ int32_t WorldCheckRestore(const std::string& data_tree, int32_t set, int32_t sta
             WorldCapture(saved.data());
             for (int32_t w : detour)
                 if (WorldStep(w) != WO_PLAY) break;
+            g_leave_out = leave_out.empty() ? nullptr : leave_out.c_str();
             WorldRestore(saved.data());
+            g_leave_out = nullptr;
         }
         WorldStep(words[f]);
         WorldCapture(now.data());

@@ -33,8 +33,11 @@ std::string WorldDiff(const void* a, const void* b);
 // Plays a whole replay (words[1..]) from the start of an opened stage, capturing after every
 // frame; at each frame listed in `checkpoints` it captures, plays `detour` frames of other
 // input, restores and goes on. Returns the first frame (1-based) whose capture differs from
-// a straight run's, with *what naming the global, or 0 when every frame matched.
+// a straight run's, with *what naming the global, or 0 when every frame matched; -1 with *err
+// when the stage cannot start. `leave_out` names one global the restore skips (to show that
+// the check finds a global a capture lacks), or is empty.
 int32_t WorldCheckRestore(const std::string& data_tree, int32_t set, int32_t stage,
                           const std::vector<int32_t>& words,
                           const std::vector<int32_t>& checkpoints,
-                          const std::vector<int32_t>& detour, std::string* what, std::string* err);
+                          const std::vector<int32_t>& detour, std::string* what, std::string* err,
+                          const std::string& leave_out = "");
