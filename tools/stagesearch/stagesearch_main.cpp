@@ -18,11 +18,13 @@ void usage() {
             "                   [--beam B] [--threads N] [--prefix FILE.replay] [--require-rope]\n"
             "                   [--per-cell K] [--grain PX] [--verbose]\n"
             "       stagesearch --data DIR --set S --stage N --check-restore FILE.replay\n"
+            "       stagesearch --data DIR --set S --stage N --trace FILE.replay\n"
             "Searches for input that clears stage N of set S (compiled under DIR/data) and\n"
             "writes it as compact replay text (standard output without -o). Every solution is\n"
             "played again by the headless runner before it is written. --check-restore plays a\n"
             "replay straight and through captured and restored states and reports the first\n"
-            "global that differs. Exit status 0 solved (or restore matches), 1 no solution, 2 bad\n"
+            "global that differs; --trace prints the player's state frame by frame. Exit status 0 "
+            "solved (or restore matches), 1 no solution, 2 bad\n"
             "use or error, 3 a solution the runner does not confirm (a fault of the capture).\n");
 }
 
@@ -43,6 +45,31 @@ bool parse_int(const char* s, int32_t lo, int32_t hi, int32_t* out) {
     if (!*s || *end || v < lo || v > hi) return false;
     *out = (int32_t)v;
     return true;
+}
+
+// Plays a replay and prints the player's state after each frame of play.
+int trace(const SearchOptions& o, const std::string& path) {
+    std::vector<int32_t> words;
+    int32_t frames = 0;
+    std::string err;
+    if (!ReadReplayText(path, &words, &frames, &err) ||
+        !WorldOpen(o.data_tree, o.set, o.stage, &err)) {
+        fprintf(stderr, "stagesearch: %s\n", err.c_str());
+        return 2;
+    }
+    printf("frame word x y vspeed state hanging angle len anchor snacks room\n");
+    WorldOutcome out = WO_PLAY;
+    for (int32_t f = 1; f <= frames && out == WO_PLAY; f++) {
+        out = WorldStep(words[f]);
+        TraceLine line = WorldTrace();
+        printf("%d %d %d %d %d %d %d %d %d %d,%d %d %d\n", f, words[f], line.x, line.y, line.vspeed,
+               line.state, line.hanging, line.angle, line.len, line.anchor_x, line.anchor_y,
+               line.snacks, line.room);
+    }
+    const char* names[] = {"playing", "cleared", "died", "over"};
+    printf("outcome: %s\n", names[out]);
+    WorldClose();
+    return out == WO_CLEARED ? 0 : 1;
 }
 
 int check_restore(const SearchOptions& o, const std::string& path) {
@@ -76,7 +103,7 @@ int check_restore(const SearchOptions& o, const std::string& path) {
 
 int main(int argc, char** argv) {
     SearchOptions o;
-    std::string out, prefix, check;
+    std::string out, prefix, check, trace_path;
     bool have_stage = false;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
@@ -120,6 +147,8 @@ int main(int argc, char** argv) {
             prefix = v;
         } else if (a == "--check-restore") {
             check = v;
+        } else if (a == "--trace") {
+            trace_path = v;
         } else {
             ok = false;
         }
@@ -135,6 +164,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!check.empty()) return check_restore(o, check);
+    if (!trace_path.empty()) return trace(o, trace_path);
     if (!prefix.empty()) {
         int32_t frames = 0;
         std::string err;

@@ -218,6 +218,23 @@ int32_t WorldFrames() {
     return replay_time - 1;
 }
 
+TraceLine WorldTrace() {
+    TraceLine t;
+    t.x = player[P_X];
+    t.y = player[P_Y];
+    t.vspeed = player[P_VSPEED];
+    t.state = player[P_STATE];
+    t.hanging = player[P_HANGING];
+    t.angle = player[P_ROPE_ANGLE];
+    t.len = player[P_ROPE_LEN];
+    t.anchor_x = player[P_ANCHOR_X];
+    t.anchor_y = player[P_ANCHOR_Y];
+    t.snacks = 0;
+    for (int i = 0; i < ENEMY_USED; i++) t.snacks += enemy[i][E_ACTIVE] == 1;
+    t.room = save_data[SD_STAGE];
+    return t;
+}
+
 void WorldCapture(void* out) {
     char* p = static_cast<char*>(out);
     for (const Field& f : kFields) {

@@ -24,6 +24,14 @@ WorldOutcome WorldStep(int32_t word);
 // Frames of play so far (the replay word the next frame reads is WorldFrames() + 1).
 int32_t WorldFrames();
 
+// What a trace shows of the live state.
+struct TraceLine {
+    int32_t x, y, vspeed, state, hanging, angle, len, anchor_x, anchor_y;
+    int32_t snacks; // left in the room
+    int32_t room;   // stage number being played
+};
+TraceLine WorldTrace();
+
 void WorldCapture(void* out);      // WorldBytes() bytes
 void WorldRestore(const void* in); // a capture of this or another process of the same stage
 
