@@ -142,9 +142,33 @@ int32_t snack_size(int32_t size_class) {
     return size_class >= 1 && size_class <= 6 ? kSize[size_class] : 32;
 }
 
+// Snacks a room starts with: the non-zero cells of its snack grid as the game reads them
+// (at most 20 are placed). Read from the room's file, never from the live tables.
+int32_t room_snacks(int32_t set, int32_t n) {
+    static std::unordered_map<int64_t, int32_t> cache;
+    const int64_t k = (int64_t)set << 32 | (uint32_t)n;
+    auto it = cache.find(k);
+    if (it != cache.end()) return it->second;
+    char path[128];
+    snprintf(path, sizeof path, "data/%d/e1_%d.map", (int)set, (int)n);
+    int32_t count = 0;
+    if (FILE* f = fopen(path, "rb")) {
+        int32_t cells[MAP_COLS * GRID_ROWS] = {};
+        size_t got = fread(cells, sizeof cells[0], MAP_COLS * GRID_ROWS, f);
+        fclose(f);
+        for (size_t i = 0; i < got; i++) count += cells[i] != 0;
+    }
+    if (count > ENEMY_USED) count = ENEMY_USED;
+    cache[k] = count;
+    return count;
+}
+
 struct Scoring {
+    int32_t set;
     bool require_rope;
     int32_t grain;
+    int32_t explore; // pixels of distance a state loses for each state kept in its cell before
+    const std::unordered_map<uint64_t, int32_t>* cell_visits;
 };
 
 // Scores the live state and fills the keys of c.
@@ -163,10 +187,6 @@ void evaluate(const Scoring& s, NodeInfo* c) {
     }
     c->remaining = remaining;
     c->dist = best < 0 ? 0 : (int32_t)std::sqrt((double)best);
-    int64_t score = -(int64_t)remaining * 1000000 - (int64_t)c->dist * 256 - c->frames;
-    if (s.require_rope && c->hooks == 0) score -= 500000;
-    c->score = score;
-
     const int32_t g = s.grain > 0 ? s.grain : 1;
     const uint32_t mask = snack_mask();
     const bool hanging = player[P_HANGING] != 0;
@@ -203,6 +223,20 @@ void evaluate(const Scoring& s, NodeInfo* c) {
     cell = mix(cell, floor_div(player[P_Y], 32));
     cell = mix(cell, hanging);
     c->cell = cell;
+
+    // Most snacks eaten in the room, then the nearest snack; a cell the beam has kept many
+    // states of counts as farther away, which moves the beam on when it is stuck near a snack
+    // it cannot reach from there. Eaten, not left: a room entered through an exit starts
+    // level with the one left, whatever its number of snacks.
+    const int32_t eaten = room_snacks(s.set, save_data[SD_STAGE]) - remaining;
+    int64_t score =
+        (int64_t)eaten * 1000000 - (int64_t)remaining * 1000 - (int64_t)c->dist * 256 - c->frames;
+    if (s.require_rope && c->hooks == 0) score -= 500000;
+    if (s.cell_visits) {
+        auto it = s.cell_visits->find(cell);
+        if (it != s.cell_visits->end()) score -= (int64_t)it->second * s.explore * 256;
+    }
+    c->score = score;
 }
 
 // ---- Shared memory -----------------------------------------------------------------------
@@ -210,9 +244,14 @@ void evaluate(const Scoring& s, NodeInfo* c) {
 enum { MAX_WORKERS = 64 };
 enum : int64_t { VISITED_CAP = 1 << 24 };
 
+// A state once kept, and its cell.
+struct Visit {
+    uint64_t key, cell;
+};
+
 struct Control {
     int32_t parents;                  // states to expand this round
-    int64_t visited;                  // keys in the visited list
+    int64_t visited;                  // entries in the visited list
     int32_t children[MAX_WORKERS];    // children each worker kept
     int64_t stepped[MAX_WORKERS];     // frames each worker stepped
     NodeInfo cleared[MAX_WORKERS];    // each worker's best clear of the round
@@ -233,7 +272,7 @@ struct Shared {
     Control* ctl = nullptr;
     NodeInfo* parent_info = nullptr; // [beam]
     NodeInfo* child_info = nullptr;  // [workers][beam]
-    uint64_t* visited = nullptr;     // [VISITED_CAP]
+    Visit* visited = nullptr;        // [VISITED_CAP]
     char* parent_state = nullptr;    // [beam] captures
     char* child_state = nullptr;     // [workers][beam] captures
     size_t state_bytes = 0;
@@ -257,13 +296,13 @@ struct Shared {
         sizes[0] = sizeof(Control);
         sizes[1] = sizeof(NodeInfo) * b;
         sizes[2] = sizeof(NodeInfo) * cap * w;
-        sizes[3] = sizeof(uint64_t) * VISITED_CAP;
+        sizes[3] = sizeof(Visit) * VISITED_CAP;
         sizes[4] = state_bytes * b;
         sizes[5] = state_bytes * cap * w;
         ctl = (Control*)map_shared(sizes[0]);
         parent_info = (NodeInfo*)map_shared(sizes[1]);
         child_info = (NodeInfo*)map_shared(sizes[2]);
-        visited = (uint64_t*)map_shared(sizes[3]);
+        visited = (Visit*)map_shared(sizes[3]);
         parent_state = (char*)map_shared(sizes[4]);
         child_state = (char*)map_shared(sizes[5]);
         return ctl && parent_info && child_info && visited && parent_state && child_state;
@@ -289,6 +328,7 @@ struct Worker {
     Scoring scoring;
     std::vector<Family> free_f, hang_f;
     std::unordered_set<uint64_t> visited;
+    std::unordered_map<uint64_t, int32_t> cell_visits;
     int64_t visited_seen = 0;
     // The children kept this round: the best `beam` by score, one per key.
     std::vector<NodeInfo> kept;
@@ -403,8 +443,10 @@ struct Worker {
 
     void round() {
         // New keys of the visited list.
-        for (; visited_seen < sh->ctl->visited && visited_seen < VISITED_CAP; visited_seen++)
-            visited.insert(sh->visited[visited_seen]);
+        for (; visited_seen < sh->ctl->visited && visited_seen < VISITED_CAP; visited_seen++) {
+            visited.insert(sh->visited[visited_seen].key);
+            cell_visits[sh->visited[visited_seen].cell]++;
+        }
         kept.clear();
         order.clear();
         by_key.clear();
@@ -455,7 +497,7 @@ void worker_main(const SearchOptions& opt, Shared& sh, int32_t id, int cmd_fd, i
     w.opt = &opt;
     w.sh = &sh;
     w.id = id;
-    w.scoring = {opt.require_rope, opt.grain};
+    w.scoring = {opt.set, opt.require_rope, opt.grain, opt.explore, &w.cell_visits};
     w.free_f = free_families();
     w.hang_f = hanging_families();
     bool ok = w.start();
@@ -705,7 +747,7 @@ SearchResult search_once(const SearchOptions& opt, int32_t beam, double seconds,
             next.push_back(n);
             memcpy(sh.parent_at((int32_t)i), sh.child_at(chosen[i].first, c.slot), sh.state_bytes);
             visited.insert(c.key);
-            if (ctl->visited < VISITED_CAP) sh.visited[ctl->visited++] = c.key;
+            if (ctl->visited < VISITED_CAP) sh.visited[ctl->visited++] = {c.key, c.cell};
         }
         for (size_t i = 0; i < next.size(); i++) sh.parent_info[i] = next[i];
         ctl->parents = (int32_t)next.size();

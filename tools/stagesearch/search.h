@@ -15,6 +15,7 @@ struct SearchOptions {
     int32_t workers = 1;         // processes stepping the rules
     int32_t per_cell = 4;        // states kept per 32-pixel cell of the room in each round
     int32_t grain = 4;           // pixels of position that count as the same state
+    int32_t explore = 8;         // pixels a cell seems farther for each state kept in it
     bool require_rope = false;   // only a solution that hooks the rope at least once
     bool verbose = false;        // a progress line per round on stderr
 };

@@ -16,7 +16,7 @@ void usage() {
     fprintf(stderr,
             "usage: stagesearch --data DIR --set S --stage N [-o OUT.replay] [--seconds T]\n"
             "                   [--beam B] [--threads N] [--prefix FILE.replay] [--require-rope]\n"
-            "                   [--per-cell K] [--grain PX] [--verbose]\n"
+            "                   [--per-cell K] [--grain PX] [--explore PX] [--verbose]\n"
             "       stagesearch --data DIR --set S --stage N --check-restore FILE.replay\n"
             "       stagesearch --data DIR --set S --stage N --trace FILE.replay\n"
             "Searches for input that clears stage N of set S (compiled under DIR/data) and\n"
@@ -143,6 +143,8 @@ int main(int argc, char** argv) {
             ok = parse_int(v, 0, 100000, &o.per_cell);
         } else if (a == "--grain") {
             ok = parse_int(v, 1, 64, &o.grain);
+        } else if (a == "--explore") {
+            ok = parse_int(v, 0, 100000, &o.explore);
         } else if (a == "--prefix") {
             prefix = v;
         } else if (a == "--check-restore") {
