@@ -399,6 +399,7 @@ struct Worker {
             const Family& f = fams[fi];
             // A push needs the jump key up in the frame before.
             if ((f.kind == K_JUMP || f.kind == K_JUMPOFF) && (p.last_word / W_J) % 10) continue;
+            if (f.kind == K_SHOOT && opt->no_rope) continue;
             if (dirty) WorldRestore(snap);
             dirty = true;
             const uint16_t max = family_max(f);
