@@ -402,7 +402,7 @@ struct Worker {
             if (f.kind == K_SHOOT && opt->no_rope) continue;
             if (dirty) WorldRestore(snap);
             dirty = true;
-            const uint16_t max = family_max(f);
+            uint16_t max = family_max(f);
             int32_t hooks = p.hooks;
             size_t stop = 0;
             for (int32_t i = 0; i < max; i++) {
@@ -432,6 +432,12 @@ struct Worker {
                 } else {
                     while (stop < 5 && f.stops[stop] && f.stops[stop] < i + 1) stop++;
                     keep = stop < 5 && f.stops[stop] == i + 1;
+                }
+                if (keep && snack_mask() == 0) {
+                    // The last snack went this frame: the next frame clears, whatever the
+                    // input. That frame is played instead of keeping the state.
+                    keep = false;
+                    if (i + 1 == max) max++;
                 }
                 if (keep) {
                     evaluate(scoring, &c);
