@@ -17,7 +17,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -137,6 +136,7 @@ uint32_t snack_mask() {
     return m;
 }
 
+// The drawn size of a snack by size class, for the distance to its centre (scoring only).
 int32_t snack_size(int32_t size_class) {
     static const int32_t kSize[7] = {32, 32, 48, 64, 128, 128, 128};
     return size_class >= 1 && size_class <= 6 ? kSize[size_class] : 32;
@@ -500,6 +500,11 @@ struct Worker {
 };
 
 void worker_main(const SearchOptions& opt, Shared& sh, int32_t id, int cmd_fd, int done_fd) {
+    // An interrupt or a stop of the whole process group ends the main process; a worker sees
+    // its command pipe close and removes its working directory before it leaves.
+    signal(SIGINT, SIG_IGN);
+    signal(SIGTERM, SIG_IGN);
+    signal(SIGHUP, SIG_IGN);
     Worker w;
     w.opt = &opt;
     w.sh = &sh;
