@@ -241,7 +241,7 @@ void evaluate(const Scoring& s, NodeInfo* c) {
 
 // ---- Shared memory -----------------------------------------------------------------------
 
-enum { MAX_WORKERS = 64 };
+enum { MAX_WORKERS = 64, MAX_BEAM = 25600 };
 enum : int64_t { VISITED_CAP = 1 << 24 };
 
 // A state once kept, and its cell.
@@ -808,9 +808,15 @@ SearchResult StageSearch(const SearchOptions& opt) {
             total.message = "no solution: every reachable state was tried";
             break;
         }
-        if (since(t0) >= opt.seconds || beam > (1 << 20)) {
+        if (since(t0) >= opt.seconds) {
             total.exhausted = false;
             total.message = "time is up";
+            break;
+        }
+        // A wider beam than this holds more than 600 MiB of states in one round.
+        if (beam * 4 > MAX_BEAM) {
+            total.exhausted = false;
+            total.message = "too many states to try them all";
             break;
         }
         if (opt.verbose)

@@ -21,7 +21,7 @@ void usage() {
             "headless runner play it again from a fresh start, and writes it as compact replay\n"
             "text (to the standard output without -o).\n"
             "  --seconds T       time budget (120)\n"
-            "  --beam B          states kept after each round of moves (400)\n"
+            "  --beam B          states kept after each round of moves (400, at most 25600)\n"
             "  --threads N       worker processes (1)\n"
             "  --prefix F        compact replay text to start from; the search goes on after it\n"
             "  --require-rope    accept only a solution that hooks the rope\n"
@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
             o.seconds = strtod(v, &end);
             ok = *v && !*end && o.seconds > 0;
         } else if (a == "--beam") {
-            ok = parse_int(v, 1, 100000, &o.beam);
+            ok = parse_int(v, 1, 25600, &o.beam);
         } else if (a == "--threads") {
             ok = parse_int(v, 1, 64, &o.workers);
         } else if (a == "--per-cell") {
