@@ -174,7 +174,11 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (o.data_tree.empty() || !have_stage || (o.require_rope && o.no_rope)) {
+    if (o.require_rope && o.no_rope) {
+        fprintf(stderr, "stagesearch: --require-rope and --no-rope exclude each other\n");
+        return 2;
+    }
+    if (o.data_tree.empty() || !have_stage) {
         usage();
         return 2;
     }
