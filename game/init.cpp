@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "function.h"
+#include "platform/screen.h"
 #include "scene.h"
 #include "util_snd.h"
 
@@ -21,7 +22,7 @@ static const char* const kEffectFiles[9] = {
 int actgame_main(int argc, char** argv) {
     (void)argv; // only the presence of an argument matters
     if (SDL_Init(SDL_INIT_VIDEO) < 0) return 1;
-    g_screen = SDL_SetVideoMode(320, 240, 8, platform::VideoFlags(argc));
+    platform::OpenScreen(argc); // sets g_screen
     ApplyPaletteFile("image/color.bmp");
     if (!g_screen) {
         fprintf(stderr, "Couldn't set video mode: %s\n", SDL_GetError());

@@ -1,0 +1,294 @@
+// The window that shows the 320 x 240 8-bit picture: its size, the full screen, the toggle keys
+// and the present step. Only this unit knows the window's size.
+#include "platform/screen.h"
+
+#include <SDL.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/platform.h"
+#include "ram.h"
+
+namespace platform {
+
+// ---- Size rules ----------------------------------------------------------------------------
+
+int WindowScale(int desktop_w, int desktop_h, const char* vok_scale) {
+    if (vok_scale && *vok_scale) {
+        char* end;
+        long n = strtol(vok_scale, &end, 10);
+        if (*end == '\0' && n >= 1 && n <= kMaxScale) return (int)n;
+    }
+    int n = 1;
+    // 10 x 320 n <= 9 x width: the window fits in 90% of the desktop.
+    while (n < kMaxScale && 10L * kPictureW * (n + 1) <= 9L * desktop_w &&
+           10L * kPictureH * (n + 1) <= 9L * desktop_h)
+        n++;
+    return n;
+}
+
+int FullScreenScale(int desktop_w, int desktop_h) {
+    int n = 1;
+    while (kPictureW * (n + 1) <= desktop_w && kPictureH * (n + 1) <= desktop_h) n++;
+    return n;
+}
+
+// ---- State ---------------------------------------------------------------------------------
+
+namespace {
+
+struct Mode {
+    int w, h, n; // the video mode and the picture's scale in it
+    bool full;
+};
+
+bool opened;         // OpenScreen set the mode (tests and tools set their own)
+SDL_Surface* window; // the window's surface while it is not g_screen, else null
+Mode current = {kPictureW, kPictureH, 1, false};
+int origin_x, origin_y;   // the picture's top-left corner in the window
+int desktop_w, desktop_h; // the desktop before the first mode set; 0 when unknown
+int window_scale = 1;     // the scale of the window (not the full screen)
+
+uint32_t colour[256];         // the window pixel of each palette index
+SDL_Color table_colours[256]; // the palette `colour` was made from
+bool table_valid;
+uint8_t shown[kPictureH * kPictureW]; // the picture as last drawn into the window
+bool repaint = true;                  // the next present draws every row
+
+// The mode of the window or of the full screen. The full screen takes the desktop's own size
+// (no mode change); with the desktop unknown it asks for 320 x 240 and SDL picks its mode.
+Mode ModeFor(bool full) {
+    if (full && desktop_w > 0 && desktop_h > 0)
+        return {desktop_w, desktop_h, FullScreenScale(desktop_w, desktop_h), true};
+    int n = full ? 1 : window_scale;
+    return {kPictureW * n, kPictureH * n, n, full};
+}
+
+bool IsDirect(const Mode& m) {
+    return m.w == kPictureW && m.h == kPictureH;
+}
+
+SDL_Surface* NewPicture() {
+    return SDL_CreateRGBSurface(SDL_SWSURFACE, kPictureW, kPictureH, 8, 0, 0, 0, 0);
+}
+
+// Copies pixels and palette of one 320 x 240 8-bit surface to another.
+void CopyPicture(SDL_Surface* from, SDL_Surface* to) {
+    const SDL_Palette* p = from->format->palette;
+    if (p && to->format->palette) {
+        int n = p->ncolors < 256 ? p->ncolors : 256;
+        SDL_SetPalette(to, SDL_LOGPAL | SDL_PHYSPAL, p->colors, 0, n);
+    }
+    if (SDL_MUSTLOCK(from)) SDL_LockSurface(from);
+    if (SDL_MUSTLOCK(to)) SDL_LockSurface(to);
+    for (int y = 0; y < kPictureH; y++)
+        memcpy((uint8_t*)to->pixels + y * to->pitch, (const uint8_t*)from->pixels + y * from->pitch,
+               kPictureW);
+    if (SDL_MUSTLOCK(to)) SDL_UnlockSurface(to);
+    if (SDL_MUSTLOCK(from)) SDL_UnlockSurface(from);
+}
+
+// Sets a video mode; for a scaled mode the video surface must have 32 bits a pixel.
+SDL_Surface* TryMode(const Mode& m) {
+    const uint32_t flags = m.full ? SDL_FULLSCREEN : 0;
+    if (IsDirect(m)) return SDL_SetVideoMode(kPictureW, kPictureH, 8, flags);
+    SDL_Surface* s = SDL_SetVideoMode(m.w, m.h, 32, flags);
+    return s && s->format->BytesPerPixel == 4 ? s : nullptr;
+}
+
+// Sets the mode of the window or the full screen and points g_screen at the picture: the
+// video surface itself in a 320 x 240 mode, else an off-screen surface. The picture (pixels
+// and palette) survives the change. When the mode cannot be set, the mode `fallback` is tried,
+// then the 320 x 240 window. False when none could be set.
+bool SetMode(const Mode& want, const Mode& fallback) {
+    // The video surface is reused by the next mode: keep the picture apart first.
+    SDL_Surface* picture = nullptr;
+    if (g_screen && g_screen == SDL_GetVideoSurface()) {
+        picture = NewPicture();
+        if (!picture) return false;
+        CopyPicture(g_screen, picture);
+    } else {
+        picture = g_screen; // already off-screen, or none yet
+    }
+    const Mode tries[3] = {want, fallback, {kPictureW, kPictureH, 1, false}};
+    SDL_Surface* video = nullptr;
+    Mode got = want;
+    for (const Mode& m : tries) {
+        if ((video = TryMode(m))) {
+            got = m;
+            break;
+        }
+    }
+    if (!video) {
+        // Nothing can be shown; the game keeps drawing into the picture.
+        window = nullptr;
+        g_screen = picture ? picture : NewPicture();
+        return false;
+    }
+    current = got;
+    if (IsDirect(got)) {
+        if (picture) {
+            CopyPicture(picture, video);
+            SDL_FreeSurface(picture);
+        }
+        window = nullptr;
+        g_screen = video;
+        return true;
+    }
+    if (!picture && !(picture = NewPicture())) {
+        window = nullptr;
+        g_screen = nullptr;
+        return false;
+    }
+    window = video;
+    g_screen = picture;
+    origin_x = (got.w - kPictureW * got.n) / 2;
+    origin_y = (got.h - kPictureH * got.n) / 2;
+    SDL_FillRect(window, nullptr, SDL_MapRGB(window->format, 0, 0, 0)); // the borders
+    table_valid = false;
+    repaint = true;
+    return true;
+}
+
+// ---- The present step ----------------------------------------------------------------------
+
+template <int N> void WidenRow(uint32_t* d, const uint8_t* s, const uint32_t* colour) {
+    for (int x = 0; x < kPictureW; x++, d += N) {
+        const uint32_t v = colour[s[x]];
+        for (int k = 0; k < N; k++) d[k] = v;
+    }
+}
+
+void WidenRowN(uint32_t* d, const uint8_t* s, const uint32_t* colour, int n) {
+    switch (n) {
+    case 2:
+        return WidenRow<2>(d, s, colour);
+    case 3:
+        return WidenRow<3>(d, s, colour);
+    case 4:
+        return WidenRow<4>(d, s, colour);
+    default:
+        for (int x = 0; x < kPictureW; x++, d += n) {
+            const uint32_t v = colour[s[x]];
+            for (int k = 0; k < n; k++) d[k] = v;
+        }
+    }
+}
+
+// The window pixel of every palette index, rebuilt when the palette differs from the one the
+// table was made from (whoever changed it). Entries past the palette's colours are black.
+bool UpdateColourTable() {
+    const SDL_Palette* p = g_screen->format->palette;
+    SDL_Color now[256] = {};
+    if (p) memcpy(now, p->colors, (size_t)(p->ncolors < 256 ? p->ncolors : 256) * sizeof now[0]);
+    if (table_valid && memcmp(now, table_colours, sizeof now) == 0) return false;
+    for (int i = 0; i < 256; i++) colour[i] = SDL_MapRGB(window->format, now[i].r, now[i].g, now[i].b);
+    memcpy(table_colours, now, sizeof now);
+    table_valid = true;
+    return true;
+}
+
+} // namespace
+
+void ScalePicture(const uint8_t* src, int src_pitch, uint8_t* shown_rows, bool all,
+                  const uint32_t colour_of[256], int n, uint8_t* dst, int dst_pitch) {
+    const size_t row_bytes = (size_t)kPictureW * n * 4;
+    for (int y = 0; y < kPictureH; y++, src += src_pitch, dst += (size_t)dst_pitch * n) {
+        uint8_t* seen = shown_rows + y * kPictureW;
+        if (!all && memcmp(seen, src, kPictureW) == 0) continue;
+        memcpy(seen, src, kPictureW);
+        // Widen the row once through the colour table, then copy it to the square's other rows.
+        WidenRowN((uint32_t*)dst, src, colour_of, n);
+        for (int k = 1; k < n; k++) memcpy(dst + (size_t)dst_pitch * k, dst, row_bytes);
+    }
+}
+
+SDL_Surface* OpenScreen(int argc) {
+    const uint32_t flags = VideoFlags(argc);
+    if (kHandheld) return g_screen = SDL_SetVideoMode(kPictureW, kPictureH, 8, flags);
+    opened = true;
+    // SDL reports the desktop's size until the first mode is set. The dummy driver's size
+    // is no display's: it gets the 320 x 240 window unless VOK_SCALE says otherwise.
+    const SDL_VideoInfo* info = SDL_GetVideoInfo();
+    char driver[32] = "";
+    SDL_VideoDriverName(driver, sizeof driver);
+    const bool display = info && strcmp(driver, "dummy") != 0;
+    desktop_w = display ? info->current_w : 0;
+    desktop_h = display ? info->current_h : 0;
+    window_scale = WindowScale(desktop_w, desktop_h, getenv("VOK_SCALE"));
+    g_screen = nullptr;
+    window = nullptr;
+    const bool full = (flags & SDL_FULLSCREEN) != 0;
+    if (!SetMode(ModeFor(full), {kPictureW, kPictureH, 1, full})) {
+        if (g_screen) SDL_FreeSurface(g_screen);
+        g_screen = nullptr;
+    }
+    return g_screen;
+}
+
+void PresentScreen() {
+    if (!g_screen) return;
+    if (!window) {
+        SDL_Flip(g_screen);
+        return;
+    }
+    if (UpdateColourTable()) repaint = true;
+    if (SDL_MUSTLOCK(window) && SDL_LockSurface(window) < 0) return;
+    uint8_t* dst = (uint8_t*)window->pixels + (size_t)origin_y * window->pitch + origin_x * 4;
+    ScalePicture((const uint8_t*)g_screen->pixels, g_screen->pitch, shown, repaint, colour,
+                 current.n, dst, window->pitch);
+    if (SDL_MUSTLOCK(window)) SDL_UnlockSurface(window);
+    repaint = false;
+    SDL_Flip(window);
+}
+
+void ScreenPaletteChanged() {
+    table_valid = false;
+}
+
+SDL_Surface* ConvertToScreen(SDL_Surface* image) {
+    if (!g_screen) return nullptr;
+    if (g_screen == SDL_GetVideoSurface()) return SDL_DisplayFormat(image);
+    // What SDL_DisplayFormat does, with the picture's format in place of the video surface's.
+    const uint32_t keep = image->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA | SDL_RLEACCELOK);
+    return SDL_ConvertSurface(image, g_screen->format, SDL_SWSURFACE | keep);
+}
+
+bool ToggleFullScreen() {
+    if (kHandheld || !opened) return false;
+    const Mode from = current, to = ModeFor(!current.full);
+    // Where both modes have the same size (a 320 x 240 window and the full screen of an
+    // unknown desktop) SDL can switch in place; the window's surface stays as it is.
+    SDL_Surface* video = SDL_GetVideoSurface();
+    if (video && from.w == to.w && from.h == to.h && SDL_WM_ToggleFullScreen(video)) {
+        current.full = to.full;
+        return true;
+    }
+    const bool ok = SetMode(to, from);
+    if (!ok) fprintf(stderr, "Couldn't set video mode: %s\n", SDL_GetError());
+    repaint = true;
+    PresentScreen(); // the picture at once, not at the next frame
+    return ok;
+}
+
+bool HandleScreenEvent(const SDL_Event& event) {
+    if (kHandheld || !opened || event.type != SDL_KEYDOWN) return false;
+    const SDLKey k = event.key.keysym.sym;
+    const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
+    if (k != SDLK_F11 && !(alt && (k == SDLK_RETURN || k == SDLK_KP_ENTER))) return false;
+    ToggleFullScreen();
+    return true;
+}
+
+int ScreenScale() {
+    return current.n;
+}
+bool ScreenIsFull() {
+    return current.full;
+}
+SDL_Surface* ScreenWindow() {
+    return window;
+}
+
+} // namespace platform
