@@ -357,7 +357,8 @@ static void ReadDevices(RawInput* in) {
     in->joystick = 1;
     in->axis[0] = SDL_JoystickGetAxis(joys, 0);
     in->axis[1] = SDL_JoystickGetAxis(joys, 1);
-    if (!platform::kHandheld && SDL_JoystickNumHats(joys) > 0) in->hat = SDL_JoystickGetHat(joys, 0);
+    if (!platform::kHandheld && SDL_JoystickNumHats(joys) > 0)
+        in->hat = SDL_JoystickGetHat(joys, 0);
     int n = platform::kHandheld ? 19 : 10;
     for (int i = 0; i < n; i++) in->buttons[i] = SDL_JoystickGetButton(joys, i) ? 1 : 0;
 }

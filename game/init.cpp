@@ -85,6 +85,7 @@ void ExitProgram() {
     soundRelease();
     SaveGameFlag("save/config");
     closePAD();
+    platform::CloseScreen();
     SDL_Quit();
     platform::EndProgram();
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "platform/platform.h"
 #include "ram.h"
@@ -153,25 +154,47 @@ bool SetMode(const Mode& want, const Mode& fallback) {
 
 // ---- The present step ----------------------------------------------------------------------
 
-template <int N> void WidenRow(uint32_t* d, const uint8_t* s, const uint32_t* colour) {
-    for (int x = 0; x < kPictureW; x++, d += N) {
-        const uint32_t v = colour[s[x]];
-        for (int k = 0; k < N; k++) d[k] = v;
+// One pixel n window pixels wide from its colour held twice: 64-bit stores, the last one
+// overlapping the one before for an odd n.
+template <int N, size_t... K>
+inline void PutPairs(uint8_t* p, uint64_t v, std::index_sequence<K...>) {
+    (memcpy(p + 8 * K, &v, 8), ...);
+}
+template <int N> inline void PutPixel(uint8_t* p, uint64_t v) {
+    if constexpr (N == 1) {
+        memcpy(p, &v, 4);
+    } else {
+        PutPairs<N>(p, v, std::make_index_sequence<N / 2>{});
+        if constexpr (N % 2 != 0) memcpy(p + 4 * (N - 2), &v, 8);
     }
 }
 
-void WidenRowN(uint32_t* d, const uint8_t* s, const uint32_t* colour, int n) {
+// One row of the picture widened N times through the colour table, whose entries hold each
+// window pixel twice; four pixels a step.
+template <int N> void WidenRow(uint8_t* d, const uint8_t* s, const uint64_t* pair) {
+    for (int x = 0; x < kPictureW; x += 4, s += 4, d += 16 * N) {
+        PutPixel<N>(d, pair[s[0]]);
+        PutPixel<N>(d + 4 * N, pair[s[1]]);
+        PutPixel<N>(d + 8 * N, pair[s[2]]);
+        PutPixel<N>(d + 12 * N, pair[s[3]]);
+    }
+}
+
+void WidenRowN(uint8_t* d, const uint8_t* s, const uint64_t* pair, int n) {
     switch (n) {
+    case 1:
+        return WidenRow<1>(d, s, pair);
     case 2:
-        return WidenRow<2>(d, s, colour);
+        return WidenRow<2>(d, s, pair);
     case 3:
-        return WidenRow<3>(d, s, colour);
+        return WidenRow<3>(d, s, pair);
     case 4:
-        return WidenRow<4>(d, s, colour);
+        return WidenRow<4>(d, s, pair);
     default:
-        for (int x = 0; x < kPictureW; x++, d += n) {
-            const uint32_t v = colour[s[x]];
-            for (int k = 0; k < n; k++) d[k] = v;
+        for (int x = 0; x < kPictureW; x++, d += 4 * n) {
+            const uint64_t v = pair[s[x]];
+            for (int k = 0; k + 1 < n; k += 2) memcpy(d + 4 * k, &v, 8);
+            if (n % 2) memcpy(d + 4 * (n - 2), &v, 8);
         }
     }
 }
@@ -183,7 +206,8 @@ bool UpdateColourTable() {
     SDL_Color now[256] = {};
     if (p) memcpy(now, p->colors, (size_t)(p->ncolors < 256 ? p->ncolors : 256) * sizeof now[0]);
     if (table_valid && memcmp(now, table_colours, sizeof now) == 0) return false;
-    for (int i = 0; i < 256; i++) colour[i] = SDL_MapRGB(window->format, now[i].r, now[i].g, now[i].b);
+    for (int i = 0; i < 256; i++)
+        colour[i] = SDL_MapRGB(window->format, now[i].r, now[i].g, now[i].b);
     memcpy(table_colours, now, sizeof now);
     table_valid = true;
     return true;
@@ -194,12 +218,18 @@ bool UpdateColourTable() {
 void ScalePicture(const uint8_t* src, int src_pitch, uint8_t* shown_rows, bool all,
                   const uint32_t colour_of[256], int n, uint8_t* dst, int dst_pitch) {
     const size_t row_bytes = (size_t)kPictureW * n * 4;
+    uint64_t pair[256];
+    bool paired = false;
     for (int y = 0; y < kPictureH; y++, src += src_pitch, dst += (size_t)dst_pitch * n) {
         uint8_t* seen = shown_rows + y * kPictureW;
         if (!all && memcmp(seen, src, kPictureW) == 0) continue;
         memcpy(seen, src, kPictureW);
+        if (!paired) {
+            for (int i = 0; i < 256; i++) pair[i] = colour_of[i] * 0x100000001ull;
+            paired = true;
+        }
         // Widen the row once through the colour table, then copy it to the square's other rows.
-        WidenRowN((uint32_t*)dst, src, colour_of, n);
+        WidenRowN(dst, src, pair, n);
         for (int k = 1; k < n; k++) memcpy(dst + (size_t)dst_pitch * k, dst, row_bytes);
     }
 }
@@ -207,6 +237,7 @@ void ScalePicture(const uint8_t* src, int src_pitch, uint8_t* shown_rows, bool a
 SDL_Surface* OpenScreen(int argc) {
     const uint32_t flags = VideoFlags(argc);
     if (kHandheld) return g_screen = SDL_SetVideoMode(kPictureW, kPictureH, 8, flags);
+    CloseScreen(); // a second open (tests) frees the first one's picture
     opened = true;
     // SDL reports the desktop's size until the first mode is set. The dummy driver's size
     // is no display's: it gets the 320 x 240 window unless VOK_SCALE says otherwise.
@@ -225,6 +256,15 @@ SDL_Surface* OpenScreen(int argc) {
         g_screen = nullptr;
     }
     return g_screen;
+}
+
+void CloseScreen() {
+    if (window && g_screen) {
+        SDL_FreeSurface(g_screen);
+        g_screen = nullptr;
+    }
+    window = nullptr;
+    opened = false;
 }
 
 void PresentScreen() {

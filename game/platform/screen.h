@@ -26,6 +26,10 @@ int FullScreenScale(int desktop_w, int desktop_h);
 // when no video mode can be set. The handheld always opens its own full screen.
 SDL_Surface* OpenScreen(int argc);
 
+// Frees the off-screen picture and forgets the window (before SDL_Quit); g_screen is then null
+// if it was the off-screen picture.
+void CloseScreen();
+
 // Shows g_screen: flips it where it is the video surface; otherwise draws it into the window,
 // every game pixel a square of window pixels, and flips the window.
 void PresentScreen();
@@ -44,9 +48,9 @@ bool ToggleFullScreen();
 // event was one of them.
 bool HandleScreenEvent(const SDL_Event& event);
 
-// State, for tests and the README's figures.
-int ScreenScale();      // window pixels per game pixel now
-bool ScreenIsFull();    // the full screen is shown
+// State, for the tests.
+int ScreenScale();           // window pixels per game pixel now
+bool ScreenIsFull();         // the full screen is shown
 SDL_Surface* ScreenWindow(); // the window's own surface, or null while it is g_screen
 
 // The core of the present step: the rows of the 8-bit picture that differ from `shown` (all
