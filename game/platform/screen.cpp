@@ -11,6 +11,13 @@
 #include "platform/platform.h"
 #include "ram.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define ACTGAME_SCREEN_AVX2 1
+#else
+#define ACTGAME_SCREEN_AVX2 0
+#endif
+
 namespace platform {
 
 // ---- Size rules ----------------------------------------------------------------------------
@@ -199,6 +206,45 @@ void WidenRowN(uint8_t* d, const uint8_t* s, const uint64_t* pair, int n) {
     }
 }
 
+#if ACTGAME_SCREEN_AVX2
+// Where the processor has AVX2, scales 2 to 4 look eight pixels up at once (a gather from the
+// colour table), spread them to their squares with permutes and store each 32-byte run straight
+// into the N window rows: at scale 4 a third of the instructions of the widen-and-copy.
+template <size_t... K>
+__attribute__((target("avx2"))) inline void StoreRows(uint8_t* d, size_t pitch, __m256i v,
+                                                      std::index_sequence<K...>) {
+    (_mm256_storeu_si256((__m256i*)(d + K * pitch), v), ...);
+}
+// The J-th run of eight window pixels of the N * 8 that eight game pixels become.
+template <int N, int J>
+__attribute__((target("avx2"))) inline void SpreadRun(uint8_t* d, size_t pitch, __m256i c) {
+    const __m256i sel =
+        _mm256_setr_epi32((8 * J + 0) / N, (8 * J + 1) / N, (8 * J + 2) / N, (8 * J + 3) / N,
+                          (8 * J + 4) / N, (8 * J + 5) / N, (8 * J + 6) / N, (8 * J + 7) / N);
+    StoreRows(d + 32 * J, pitch, _mm256_permutevar8x32_epi32(c, sel),
+              std::make_index_sequence<N>{});
+}
+template <int N, int... J>
+__attribute__((target("avx2"))) inline void SpreadRuns(uint8_t* d, size_t pitch, __m256i c,
+                                                       std::integer_sequence<int, J...>) {
+    (SpreadRun<N, J>(d, pitch, c), ...);
+}
+template <int N>
+__attribute__((target("avx2"))) void SquareRowAvx2(uint8_t* d, size_t pitch, const uint8_t* s,
+                                                   const uint32_t* colour) {
+    for (int x = 0; x < kPictureW; x += 8, s += 8, d += 32 * N) {
+        const __m256i index = _mm256_cvtepu8_epi32(_mm_loadl_epi64((const __m128i*)s));
+        const __m256i c = _mm256_i32gather_epi32((const int*)colour, index, 4);
+        SpreadRuns<N>(d, pitch, c, std::make_integer_sequence<int, N>{});
+    }
+}
+
+bool CpuHasAvx2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+#endif
+
 // The window pixel of every palette index, rebuilt when the palette differs from the one the
 // table was made from (whoever changed it). Entries past the palette's colours are black.
 bool UpdateColourTable() {
@@ -215,6 +261,12 @@ bool UpdateColourTable() {
 
 } // namespace
 
+#if ACTGAME_SCREEN_AVX2
+bool g_scale_avx2 = CpuHasAvx2();
+#else
+bool g_scale_avx2 = false;
+#endif
+
 void ScalePicture(const uint8_t* src, int src_pitch, uint8_t* shown_rows, bool all,
                   const uint32_t colour_of[256], int n, uint8_t* dst, int dst_pitch) {
     const size_t row_bytes = (size_t)kPictureW * n * 4;
@@ -224,6 +276,14 @@ void ScalePicture(const uint8_t* src, int src_pitch, uint8_t* shown_rows, bool a
         uint8_t* seen = shown_rows + y * kPictureW;
         if (!all && memcmp(seen, src, kPictureW) == 0) continue;
         memcpy(seen, src, kPictureW);
+#if ACTGAME_SCREEN_AVX2
+        if (g_scale_avx2 && n >= 2 && n <= 4) {
+            if (n == 2) SquareRowAvx2<2>(dst, dst_pitch, src, colour_of);
+            if (n == 3) SquareRowAvx2<3>(dst, dst_pitch, src, colour_of);
+            if (n == 4) SquareRowAvx2<4>(dst, dst_pitch, src, colour_of);
+            continue;
+        }
+#endif
         if (!paired) {
             for (int i = 0; i < 256; i++) pair[i] = colour_of[i] * 0x100000001ull;
             paired = true;

@@ -58,5 +58,8 @@ SDL_Surface* ScreenWindow(); // the window's own surface, or null while it is g_
 // each pixel an n x n square of colour[index]; `shown` then holds the picture. Pitches in bytes.
 void ScalePicture(const uint8_t* src, int src_pitch, uint8_t* shown, bool all,
                   const uint32_t colour[256], int n, uint8_t* dst, int dst_pitch);
+// ScalePicture uses AVX2 for scales 2 to 4 where the processor has it; tests switch it off to
+// check the plain copy.
+extern bool g_scale_avx2;
 
 } // namespace platform

@@ -93,48 +93,64 @@ long WrongPixels(const Window& win, Frame& f, const uint32_t* colour, int n, int
     return wrong;
 }
 
-TEST(ScalePicture, EveryGamePixelBecomesAnNByNSquare) {
+// Both copies where the processor has AVX2: that one (scales 2 to 4) and the plain one.
+std::vector<bool> Copies() {
+    return platform::g_scale_avx2 ? std::vector<bool>{true, false} : std::vector<bool>{false};
+}
+
+class ScalePicture : public ::testing::Test {
+  protected:
+    void TearDown() override { platform::g_scale_avx2 = avx2_; }
+    const bool avx2_ = platform::g_scale_avx2;
+};
+
+TEST_F(ScalePicture, EveryGamePixelBecomesAnNByNSquare) {
     std::mt19937 rng(7);
     uint32_t colour[256];
     for (auto& c : colour) c = rng();
     Frame f;
     for (auto& p : f.px) p = (uint8_t)rng();
-    for (int n : {1, 2, 3, 4, 5, 7}) {
-        // A window wider and taller than the picture: it sits at an offset, borders untouched.
-        Window win(kPictureW * n + 10, kPictureH * n + 6);
-        std::vector<uint8_t> shown(kPictureW * kPictureH);
-        platform::ScalePicture(f.px.data(), f.pitch, shown.data(), true, colour, n,
-                               win.origin(5, 3), win.pitch);
-        EXPECT_EQ(WrongPixels(win, f, colour, n, 5, 3), 0) << "scale " << n;
-    }
+    for (bool avx2 : Copies())
+        for (int n : {1, 2, 3, 4, 5, 7}) {
+            platform::g_scale_avx2 = avx2;
+            // A window wider and taller than the picture: it sits at an offset, borders untouched.
+            Window win(kPictureW * n + 10, kPictureH * n + 6);
+            std::vector<uint8_t> shown(kPictureW * kPictureH);
+            platform::ScalePicture(f.px.data(), f.pitch, shown.data(), true, colour, n,
+                                   win.origin(5, 3), win.pitch);
+            EXPECT_EQ(WrongPixels(win, f, colour, n, 5, 3), 0) << "scale " << n << " avx2 " << avx2;
+        }
 }
 
-TEST(ScalePicture, RedrawsChangedRowsAndEveryRowWhenAsked) {
+TEST_F(ScalePicture, RedrawsChangedRowsAndEveryRowWhenAsked) {
     uint32_t colour[256];
     for (int i = 0; i < 256; i++) colour[i] = 0x01000000u * (uint32_t)i + 0x00010203u;
-    Frame f;
-    for (int y = 0; y < kPictureH; y++)
-        for (int x = 0; x < kPictureW; x++) f.at(x, y) = (uint8_t)(x ^ y);
-    const int n = 3;
-    Window win(kPictureW * n, kPictureH * n);
-    std::vector<uint8_t> shown(kPictureW * kPictureH);
-    platform::ScalePicture(f.px.data(), f.pitch, shown.data(), true, colour, n, win.origin(0, 0),
-                           win.pitch);
-    ASSERT_EQ(WrongPixels(win, f, colour, n, 0, 0), 0);
-    // Pixels change in the first, a middle and the last row and column.
-    f.at(0, 0) = 9;
-    f.at(319, 0) = 10;
-    f.at(160, 120) = 11;
-    f.at(0, 239) = 12;
-    f.at(319, 239) = 13;
-    platform::ScalePicture(f.px.data(), f.pitch, shown.data(), false, colour, n, win.origin(0, 0),
-                           win.pitch);
-    EXPECT_EQ(WrongPixels(win, f, colour, n, 0, 0), 0);
-    // A window whose pixels were lost (a new mode): only a full redraw brings them back.
-    std::fill(win.px.begin(), win.px.end(), 0u);
-    platform::ScalePicture(f.px.data(), f.pitch, shown.data(), true, colour, n, win.origin(0, 0),
-                           win.pitch);
-    EXPECT_EQ(WrongPixels(win, f, colour, n, 0, 0), 0);
+    for (bool avx2 : Copies()) {
+        platform::g_scale_avx2 = avx2;
+        Frame f;
+        for (int y = 0; y < kPictureH; y++)
+            for (int x = 0; x < kPictureW; x++) f.at(x, y) = (uint8_t)(x ^ y);
+        const int n = 3;
+        Window win(kPictureW * n, kPictureH * n);
+        std::vector<uint8_t> shown(kPictureW * kPictureH);
+        platform::ScalePicture(f.px.data(), f.pitch, shown.data(), true, colour, n,
+                               win.origin(0, 0), win.pitch);
+        ASSERT_EQ(WrongPixels(win, f, colour, n, 0, 0), 0);
+        // Pixels change in the first, a middle and the last row and column.
+        f.at(0, 0) = 9;
+        f.at(319, 0) = 10;
+        f.at(160, 120) = 11;
+        f.at(0, 239) = 12;
+        f.at(319, 239) = 13;
+        platform::ScalePicture(f.px.data(), f.pitch, shown.data(), false, colour, n,
+                               win.origin(0, 0), win.pitch);
+        EXPECT_EQ(WrongPixels(win, f, colour, n, 0, 0), 0);
+        // A window whose pixels were lost (a new mode): only a full redraw brings them back.
+        std::fill(win.px.begin(), win.px.end(), 0u);
+        platform::ScalePicture(f.px.data(), f.pitch, shown.data(), true, colour, n,
+                               win.origin(0, 0), win.pitch);
+        EXPECT_EQ(WrongPixels(win, f, colour, n, 0, 0), 0);
+    }
 }
 
 // ---- The window under the dummy driver ------------------------------------------------------
