@@ -90,8 +90,13 @@ class HatPad {
         Reopen(true);
     }
     ~HatPad() { Reopen(false); }
+    // The game opened it as a pad with one hat.
     bool open() const {
-        return SDL_NumJoysticks() == 1 && SDL_JoystickNumHats(SDL_JoystickOpen(0)) == 1;
+        if (SDL_NumJoysticks() != 1 || !SDL_JoystickOpened(0)) return false;
+        SDL_Joystick* j = SDL_JoystickOpen(0); // the game's own, one more reference
+        const int hats = SDL_JoystickNumHats(j);
+        SDL_JoystickClose(j);
+        return hats == 1;
     }
     // -1, 0 or 1 on each axis of the hat (x right, y down).
     void Hat(int x, int y) {
