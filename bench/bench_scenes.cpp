@@ -17,6 +17,7 @@
 #include "headless.h"
 #include "init.h"
 #include "logo.h"
+#include "platform/screen.h"
 #include "title.h"
 #include "util_snd.h"
 #if ACTGAME_BENCH_SOLUTIONS
@@ -94,7 +95,7 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
     SDL_Quit();
     for (auto _ : state) {
         if (SDL_Init(SDL_INIT_VIDEO) < 0) return state.SkipWithError("SDL_Init failed");
-        g_screen = SDL_SetVideoMode(320, 240, 8, platform::VideoFlags(1));
+        platform::OpenScreen(1); // sets g_screen
         ApplyPaletteFile("image/color.bmp");
         SDL_WM_SetCaption("vok", "");
         SDL_ShowCursor(0);

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/screen.h"
 #include "util_snd.h"
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
@@ -45,7 +46,7 @@ int LoadBitmap(const char* path, int slot, int colorkey) {
     if (loaded) {
         if (colorkey && g_screen)
             SDL_SetColorKey(loaded, SDL_SRCCOLORKEY, SDL_MapRGBA(g_screen->format, 0, 0, 0, 0));
-        bitmap[slot] = g_screen ? SDL_DisplayFormat(loaded) : nullptr;
+        bitmap[slot] = platform::ConvertToScreen(loaded);
         SDL_FreeSurface(loaded);
     }
     SDL_Surface* s = bitmap[slot];
@@ -236,6 +237,7 @@ void SetGscreenPalette(SDL_Surface* surface) {
     SDL_Palette* p = surface->format->palette;
     int n = p->ncolors < 256 ? p->ncolors : 256;
     SDL_SetPalette(g_screen, SDL_LOGPAL | SDL_PHYSPAL, p->colors, 0, n);
+    platform::ScreenPaletteChanged();
 }
 
 void ApplyPaletteFile(const char* path) {
@@ -246,7 +248,7 @@ void ApplyPaletteFile(const char* path) {
 }
 
 void FlipScreen() {
-    if (g_screen && g_draw_enabled) SDL_Flip(g_screen);
+    if (g_screen && g_draw_enabled) platform::PresentScreen();
 }
 
 // ---- Input -------------------------------------------------------------------------------
@@ -287,11 +289,17 @@ void MapInput(const RawInput& in, Target target, int32_t press[BTN_COUNT]) {
     const uint8_t* k = in.keys;
     int ax = js ? in.axis[0] : 0;
     int ay = js ? in.axis[1] : 0;
+    // The hat moves like the stick: pads whose cross reports as a hat, not as axes 0 and 1.
+    int hat = js ? in.hat : 0;
     auto jb = [&](int i) { return js && b[i] != 0; };
-    if (Held(k, SDLK_RIGHT) || Held(k, SDLK_KP6) || ax > 16384) press[BTN_RIGHT] = 1;
-    if (Held(k, SDLK_LEFT) || Held(k, SDLK_KP4) || ax < -16384) press[BTN_LEFT] = 1;
-    if (Held(k, SDLK_DOWN) || Held(k, SDLK_KP2) || ay > 16384) press[BTN_DOWN] = 1;
-    if (Held(k, SDLK_UP) || Held(k, SDLK_KP8) || ay < -16384) press[BTN_UP] = 1;
+    if (Held(k, SDLK_RIGHT) || Held(k, SDLK_KP6) || ax > 16384 || (hat & SDL_HAT_RIGHT))
+        press[BTN_RIGHT] = 1;
+    if (Held(k, SDLK_LEFT) || Held(k, SDLK_KP4) || ax < -16384 || (hat & SDL_HAT_LEFT))
+        press[BTN_LEFT] = 1;
+    if (Held(k, SDLK_DOWN) || Held(k, SDLK_KP2) || ay > 16384 || (hat & SDL_HAT_DOWN))
+        press[BTN_DOWN] = 1;
+    if (Held(k, SDLK_UP) || Held(k, SDLK_KP8) || ay < -16384 || (hat & SDL_HAT_UP))
+        press[BTN_UP] = 1;
     // Joystick buttons 0 to 9 and the keyboard keys that share a button index.
     static const struct {
         int index, key, button;
@@ -349,6 +357,8 @@ static void ReadDevices(RawInput* in) {
     in->joystick = 1;
     in->axis[0] = SDL_JoystickGetAxis(joys, 0);
     in->axis[1] = SDL_JoystickGetAxis(joys, 1);
+    if (!platform::kHandheld && SDL_JoystickNumHats(joys) > 0)
+        in->hat = SDL_JoystickGetHat(joys, 0);
     int n = platform::kHandheld ? 19 : 10;
     for (int i = 0; i < n; i++) in->buttons[i] = SDL_JoystickGetButton(joys, i) ? 1 : 0;
 }
@@ -448,6 +458,7 @@ void AdvancePlayClock() {
 void FPSWait() {
     if (platform::kReleaseFinishedChannels) soundPlayCtrl();
     if (!SDL_PollEvent(&event)) event.type = SDL_NOEVENT;
+    platform::HandleScreenEvent(event); // F11 and Alt+Enter: window or full screen
     if (injected_quit) {
         event.type = SDL_QUIT;
         injected_quit = false;

@@ -43,6 +43,7 @@ struct RawInput {
     const uint8_t* keys; // SDL keyboard state (SDLK_LAST entries), or null for none
     int joystick;        // 1 when a joystick is open
     int axis[2];         // joystick axes 0 (x) and 1 (y)
+    int hat;             // joystick hat 0: SDL_HAT_UP, _RIGHT, _DOWN, _LEFT bits (desktop)
     uint8_t buttons[19]; // joystick buttons 0 to 18 (the desktop reads 0 to 9)
 };
 

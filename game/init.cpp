@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "function.h"
+#include "platform/screen.h"
 #include "scene.h"
 #include "util_snd.h"
 
@@ -44,7 +45,7 @@ int actgame_main(int argc, char** argv) {
         return 1;
     }
     if (SDL_Init(SDL_INIT_VIDEO) < 0) return 1;
-    g_screen = SDL_SetVideoMode(320, 240, 8, platform::VideoFlags(argc));
+    platform::OpenScreen(argc); // sets g_screen
     ApplyPaletteFile("image/color.bmp");
     if (!g_screen) {
         fprintf(stderr, "Couldn't set video mode: %s\n", SDL_GetError());
@@ -107,6 +108,7 @@ void ExitProgram() {
     soundRelease();
     SaveGameFlag("save/config");
     closePAD();
+    platform::CloseScreen();
     SDL_Quit();
     platform::EndProgram();
 }

@@ -15,6 +15,7 @@ extern int32_t gameflag2[GAMEFLAG_SLOTS];
 
 // Scene number: 1 title, 2 action, 3 option, 4 ending, 5 logo; anything else ends the program.
 extern int32_t g_scene;
+// The 320 x 240 8-bit picture every drawing goes to; the platform layer shows it in the window.
 extern SDL_Surface* g_screen;
 
 // Button indices, equal on both builds.

@@ -1,10 +1,11 @@
 #!/bin/bash
-# Frame pacing of the real desktop program in a virtual X server: the periods between the
-# flips of 1000 frames of the title (after the logo), their median and 99th percentile, and the
-# process's CPU use over those frames; also the time from starting the program to its first
-# frame (median of 5 starts). The game is unchanged: an LD_PRELOAD probe (bench/flip_shim.cpp)
-# timestamps its calls of SDL_Flip. It plays in a temporary copy of the game directory, so no
-# record of the player's is touched.
+# Frame pacing of the real desktop program in a 1920 x 1080 virtual X server: the periods
+# between the flips of 1000 frames of the title (after the logo), their median and 99th
+# percentile, and the process's CPU use over those frames, in the default window (scale 4 on
+# this screen) and in the 320 x 240 window (VOK_SCALE=1) side by side; also the time from
+# starting the program to its first frame (median of 5 starts, default window). The game is
+# unchanged: an LD_PRELOAD probe (bench/flip_shim.cpp) timestamps its calls of SDL_Flip. It
+# plays in a temporary copy of the game directory, so no record of the player's is touched.
 # usage: frame-pacing.sh [FRAMES]     (default 1000; needs Xvfb and a normal build in build/)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -34,17 +35,18 @@ cp "$game/replay/0/"* "$play/replay/0/" 2>/dev/null || true
 
 display=99
 while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$tmp/xvfb.log" 2>&1 &
+Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp -noreset >"$tmp/xvfb.log" 2>&1 &
 xpid=$!
 for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.05; done
 
 # One run of the program until the probe has written its file (bounded), then a window close
 # (SIGTERM, which SDL turns into a quit event). Prints the start time in ns.
-run() { # skip frames out
+run() { # skip frames out [VOK_SCALE]
   local start
   rm -f "$3"
   start=$(date +%s%N)
-  (cd "$play" && DISPLAY=":$display" SDL_AUDIODRIVER=dummy LD_PRELOAD="$shim" \
+  (cd "$play" && if [ -n "${4:-}" ]; then export VOK_SCALE=$4; else unset VOK_SCALE; fi &&
+   DISPLAY=":$display" SDL_AUDIODRIVER=dummy LD_PRELOAD="$shim" \
      FLIPSHIM_SKIP="$1" FLIPSHIM_FRAMES="$2" FLIPSHIM_OUT="$3" exec "$game/actgame") >/dev/null 2>&1 &
   gpid=$!
   local limit=$(( ($1 + $2) / 40 + 30 ))  # seconds: 62.5 frames a second, and some
@@ -66,21 +68,29 @@ for i in 1 2 3 4 5; do
 done
 
 run 250 "$frames" "$tmp/pacing.txt" >/dev/null
-python3 - "$tmp/pacing.txt" "${starts[@]}" <<'PY'
+run 250 "$frames" "$tmp/pacing1.txt" 1 >/dev/null
+python3 - "$tmp/pacing.txt" "$tmp/pacing1.txt" "${starts[@]}" <<'PY'
 import sys
-lines = [l.split() for l in open(sys.argv[1])]
-cpu = int(next(v for k, v in lines if k == "cpu_ns"))
-flips = [int(v) for k, v in lines if k == "flip"]
-periods = sorted((b - a) / 1e6 for a, b in zip(flips, flips[1:]))
-n = len(periods)
-def pct(p):
-    return periods[min(n - 1, int(round(p / 100.0 * (n - 1))))]
-wall = (flips[-1] - flips[0]) / 1e9
-starts = sorted(int(s) / 1000.0 for s in sys.argv[2:])
+def read(path):
+    lines = [l.split() for l in open(path)]
+    cpu = int(next(v for k, v in lines if k == "cpu_ns"))
+    flips = [int(v) for k, v in lines if k == "flip"]
+    periods = sorted((b - a) / 1e6 for a, b in zip(flips, flips[1:]))
+    wall = (flips[-1] - flips[0]) / 1e9
+    return periods, cpu, wall
+starts = sorted(int(s) / 1000.0 for s in sys.argv[3:])
 print("start-up to first frame: median %.1f ms (of %d starts: %s ms)"
       % (starts[len(starts) // 2], len(starts), ", ".join("%.1f" % s for s in starts)))
-print("title, %d frame periods: median %.2f ms, 99th percentile %.2f ms, min %.2f ms, max %.2f ms"
-      % (n, pct(50), pct(99), periods[0], periods[-1]))
-print("frames per second %.2f; CPU use %.1f%% of one core (%.2f s of CPU in %.2f s)"
-      % (n / wall, 100.0 * cpu / 1e9 / wall, cpu / 1e9, wall))
+use = []
+for name, path in (("default window (scale 4)", sys.argv[1]), ("320x240 window (VOK_SCALE=1)", sys.argv[2])):
+    periods, cpu, wall = read(path)
+    n = len(periods)
+    def pct(p):
+        return periods[min(n - 1, int(round(p / 100.0 * (n - 1))))]
+    print("%s, title, %d frame periods: median %.2f ms, 99th percentile %.2f ms, min %.2f ms, max %.2f ms"
+          % (name, n, pct(50), pct(99), periods[0], periods[-1]))
+    print("  frames per second %.2f; CPU use %.1f%% of one core (%.2f s of CPU in %.2f s)"
+          % (n / wall, 100.0 * cpu / 1e9 / wall, cpu / 1e9, wall))
+    use.append(cpu / wall)
+print("CPU of the default window over the 320x240 window: %.2f times" % (use[0] / use[1]))
 PY

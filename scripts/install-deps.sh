@@ -1,13 +1,14 @@
 #!/bin/bash
 # Installs the Debian packages the game needs: "play" for building and playing, "test" for
-# building and running every test (adds the Windows cross compiler, Wine, Xvfb, clang...).
+# building and running every test (adds the Windows cross compiler, Wine, Xvfb, clang...,
+# and SDL 2 for the end-to-end run against sdl12-compat, which the tests download themselves).
 set -euo pipefail
 
 PLAY_PACKAGES=(build-essential cmake pkg-config libsdl1.2-dev libsdl-mixer1.2-dev
                libsndfile1-dev libvorbis-dev libogg-dev libpng-dev)
 TEST_PACKAGES=("${PLAY_PACKAGES[@]}" libgtest-dev libbenchmark-dev valgrind clang
                libclang-rt-14-dev g++-mingw-w64-i686 xvfb xdotool x11-utils imagemagick
-               wine wine32:i386 fonts-vlgothic locales python3
+               wine wine32:i386 fonts-vlgothic locales python3 libsdl2-2.0-0
                dpkg-dev lintian desktop-file-utils appstream man-db)
 
 mode=${1:-play}

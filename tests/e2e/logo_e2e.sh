@@ -1,6 +1,7 @@
 #!/bin/bash
-# End to end: the real program in a virtual X server shows the logo picture, a real Escape
-# key press ends it with status 0, and the config record is then on disk as 4096 bytes.
+# End to end: the real program in a virtual X server shows the logo picture (drawn with its
+# colour key) in its scaled window, a real Escape key press ends it with status 0, and the
+# config record is then on disk as 4096 bytes.
 # usage: logo_e2e.sh GAME_BINARY
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -22,12 +23,17 @@ pid=$GAME_PID
 win=$GAME_WIN
 sleep 0.5
 import -window "$win" "$work/shot.png" || { echo "screenshot failed"; exit 1; }
-left=$(pixel_at "$work/shot.png" 80 120)
-right=$(pixel_at "$work/shot.png" 240 120)
+# The window is the picture at a whole scale (3 on this 1280 x 1024 screen).
+size=$(window_size "$win")
+n=$(( ${size%x*} / 320 ))
+left=$(pixel_at "$work/shot.png" $((80 * n)) $((120 * n)))
+right=$(pixel_at "$work/shot.png" $((240 * n)) $((120 * n)))
 press_key "$win" Escape
-status=$(wait_exit "$pid" 10)
+wait_exit "$pid" 10
+status=$GAME_STATUS
 
 ok=1
+[ "$size" = "$((320 * n))x$((240 * n))" ] && [ "$n" -ge 1 ] || { echo "window is $size, not a whole scale of 320x240"; ok=0; }
 [ "$left" = "255,0,0" ] || { echo "logo left half is $left, expected 255,0,0"; ok=0; }
 [ "$right" = "0,0,255" ] || { echo "logo right half is $right, expected 0,0,255"; ok=0; }
 [ "$status" = "0" ] || { echo "exit status $status, expected 0"; ok=0; }

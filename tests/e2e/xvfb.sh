@@ -1,11 +1,19 @@
 # Shared helpers of the end-to-end tests: a private Xvfb, bounded waits, real key presses.
 # Source this file; it defines start_xvfb, stop_xvfb, wait_window, launch_game, press_key,
-# pixel_at, wait_exit and word.
+# pixel_at, wait_exit, word, window_size, same_picture and wait_picture.
 
+# A run against another SDL 1.2 (E2E_SDL_LIBDIR) that is not in place is skipped.
+if [ -n "${E2E_SDL_LIBDIR:-}" ] && [ ! -e "$E2E_SDL_LIBDIR/libSDL-1.2.so.0" ]; then
+  echo "skipped: no libSDL-1.2.so.0 in $E2E_SDL_LIBDIR"
+  exit 77
+fi
+
+# start_xvfb [WxHxD [XVFB_OPTIONS...]]: the screen is 1280x1024x24 unless given.
 start_xvfb() {
-  local fdfile
+  local fdfile size=${1:-1280x1024x24}
+  shift $(( $# > 0 ? 1 : 0 ))
   fdfile=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fdfile" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp -noreset "$@" 3>"$fdfile" >/dev/null 2>&1 &
   XVFB_PID=$!
   for _ in $(seq 100); do
     [ -s "$fdfile" ] && break
@@ -51,27 +59,66 @@ pixel_at() {
   convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
 }
 
-# wait_exit PID TIMEOUT_SECONDS: waits for the process, prints its status; 124 on timeout.
+# wait_exit PID TIMEOUT_SECONDS: waits for the game started by launch_game and sets
+# GAME_STATUS to its exit status, 124 on timeout (the game is then killed). Call it in the
+# test's own shell, not in $(...): only the shell that started the game can read its status.
 wait_exit() {
   local tries=$(( $2 * 20 ))
   for _ in $(seq "$tries"); do
     if ! kill -0 "$1" 2>/dev/null; then
       wait "$1"
-      echo $?
+      GAME_STATUS=$?
       return 0
     fi
     sleep 0.05
   done
   kill -9 "$1" 2>/dev/null
-  echo 124
+  wait "$1" 2>/dev/null
+  GAME_STATUS=124
 }
 
-# launch_game DIR: starts DIR/actgame (working directory DIR, dummy audio) in the virtual X
-# server and waits for its window; sets GAME_PID and GAME_WIN, prints the log on failure.
+# launch_game DIR [ARGS...]: starts DIR/actgame (working directory DIR, dummy audio) in the
+# virtual X server and waits for its window; sets GAME_PID and GAME_WIN, prints the log on
+# failure. With E2E_SDL_LIBDIR set, the game loads the SDL 1.2 found there (the compatibility
+# layer over SDL 2) and the launch fails unless it really did.
 launch_game() {
-  (cd "$1" && SDL_AUDIODRIVER=dummy exec ./actgame >"$1/out.log" 2>&1) &
+  local dir=$1
+  shift
+  if [ -n "${E2E_SDL_LIBDIR:-}" ]; then
+    (cd "$dir" && LD_LIBRARY_PATH="$E2E_SDL_LIBDIR" SDL_AUDIODRIVER=dummy \
+       exec ./actgame "$@" >"$dir/out.log" 2>&1) &
+  else
+    (cd "$dir" && SDL_AUDIODRIVER=dummy exec ./actgame "$@" >"$dir/out.log" 2>&1) &
+  fi
   GAME_PID=$!
-  GAME_WIN=$(wait_window vok 10) || { cat "$1/out.log"; return 1; }
+  GAME_WIN=$(wait_window vok 10) || { cat "$dir/out.log"; return 1; }
+  if [ -n "${E2E_SDL_LIBDIR:-}" ] &&
+     ! grep -q "$(realpath "$E2E_SDL_LIBDIR")/libSDL-1.2" "/proc/$GAME_PID/maps"; then
+    echo "the game did not load the SDL of $E2E_SDL_LIBDIR" >&2
+    return 1
+  fi
+}
+
+# window_size WINDOW: prints the window's size as the X server has it, "WxH".
+window_size() {
+  xwininfo -id "$1" 2>/dev/null | awk '$1 == "Width:" {w = $2} $1 == "Height:" {h = $2} END {print w "x" h}'
+}
+
+# same_picture A B: true when two pictures have the same size and every pixel equal.
+same_picture() {
+  [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = "0" ]
+}
+
+# wait_picture WINDOW|root EXPECTED SHOT TIMEOUT_SECONDS: takes screenshots of the window (or
+# of the whole screen) into SHOT until one equals EXPECTED pixel for pixel; fails after the
+# timeout.
+wait_picture() {
+  local tries=$(( $4 * 5 ))
+  for _ in $(seq "$tries"); do
+    import -window "$1" "$3" 2>/dev/null && same_picture "$3" "$2" && return 0
+    sleep 0.2
+  done
+  return 1
 }
 
 # word FILE INDEX: the signed 32-bit little-endian word at INDEX.

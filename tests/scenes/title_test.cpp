@@ -1,5 +1,9 @@
 // The title scene: menu, stage choice, hidden set, player look, starts, logo and records.
+#include <SDL.h>
+
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "act/act.h"
@@ -73,6 +77,90 @@ TEST_F(TitleTest, StageChoiceWrapsAtTheOpenStagesAndFifty) {
         EXPECT_EQ(gameflag[CFG_STAGE], c.want) << c.stage << " open " << c.open;
         title_relese();
     }
+}
+
+// A pad whose cross reports as a hat. SDL's Linux joystick driver reads a device file in the
+// kernel's joystick protocol (8-byte events: time, value, type, number); told that the device
+// has 2 axes and 1 hat, it takes axes 2 and 3 of the file as the hat's x and y. The game opens
+// it as its first joystick and reads it through its own device read, as it reads a real pad.
+class HatPad {
+  public:
+    explicit HatPad(const std::string& dir) : path_(dir + "/js0") {
+        WriteBytes(path_, {});
+        Reopen(true);
+    }
+    ~HatPad() { Reopen(false); }
+    // The game opened it as a pad with one hat.
+    bool open() const {
+        if (SDL_NumJoysticks() != 1 || !SDL_JoystickOpened(0)) return false;
+        SDL_Joystick* j = SDL_JoystickOpen(0); // the game's own, one more reference
+        const int hats = SDL_JoystickNumHats(j);
+        SDL_JoystickClose(j);
+        return hats == 1;
+    }
+    // -1, 0 or 1 on each axis of the hat (x right, y down).
+    void Hat(int x, int y) {
+        FILE* f = fopen(path_.c_str(), "ab");
+        ASSERT_NE(f, nullptr);
+        for (int axis = 2; axis <= 3; axis++) {
+            const int v = (axis == 2 ? x : y) * 32767;
+            const uint8_t e[8] = {
+                0, 0, 0, 0, (uint8_t)v, (uint8_t)(v >> 8), 2 /* axis */, (uint8_t)axis};
+            fwrite(e, 1, sizeof e, f);
+        }
+        fclose(f);
+    }
+
+  private:
+    void Reopen(bool with_pad) {
+        closePAD();
+        SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+        if (with_pad) {
+            setenv("SDL_JOYSTICK_DEVICE", path_.c_str(), 1);
+            setenv("SDL_LINUX_JOYSTICK", ("'" + path_ + "' 2 1 0").c_str(), 1);
+        } else {
+            unsetenv("SDL_JOYSTICK_DEVICE");
+            unsetenv("SDL_LINUX_JOYSTICK");
+        }
+        initPAD();
+    }
+    std::string path_;
+};
+
+// Frames of the title loop with the real devices: keys, draw (which reads the devices), and
+// the frame end, whose event poll updates SDL's joystick state. Stops early once `done` holds.
+template <typename Done> void RunTitleFrames(int max_frames, Done done) {
+    for (int i = 0; i < max_frames && !done(); i++) {
+        title_keys();
+        title_drow();
+        FPSWait();
+    }
+}
+
+TEST_F(TitleTest, HatMovesTheCursorAndTheStage) {
+    HatPad pad(dir_);
+    ASSERT_TRUE(pad.open()) << "SDL did not open the device file as a pad with a hat";
+    ReleaseInput();
+    Init();
+    ASSERT_EQ(title::mode, 0);
+    pad.Hat(0, 1); // down
+    RunTitleFrames(10, [] { return title::mode != 0; });
+    EXPECT_EQ(title::mode, 1);
+    RunTitleFrames(5, [] { return false; }); // held: no repeat
+    EXPECT_EQ(title::mode, 1);
+    pad.Hat(0, 0);
+    RunTitleFrames(3, [] { return false; });
+    pad.Hat(0, -1); // up
+    RunTitleFrames(10, [] { return title::mode != 1; });
+    EXPECT_EQ(title::mode, 0);
+    pad.Hat(0, 0);
+    RunTitleFrames(3, [] { return false; });
+    gameflag[CFG_STAGE] = 7;
+    pad.Hat(1, 0); // right on the stage item: the next stage
+    RunTitleFrames(10, [] { return gameflag[CFG_STAGE] != 7; });
+    EXPECT_EQ(gameflag[CFG_STAGE], 8);
+    EXPECT_EQ(title::mode, 0);
+    title_relese();
 }
 
 TEST_F(TitleTest, LeftAndRightOnOtherItems) {

@@ -54,6 +54,11 @@ TEST(InputMapping, DesktopKeyboard) {
         {SDLK_z, 2, {}},                // other keys only on exactly 1
         {SDLK_v, 1, {}},
         {SDLK_RETURN, 1, {}},
+        // The window's toggle keys (F11, Alt+Enter) hold no button.
+        {SDLK_F11, 1, {}},
+        {SDLK_LALT, 1, {}},
+        {SDLK_RALT, 1, {}},
+        {SDLK_KP_ENTER, 1, {}},
     };
     for (const auto& c : cases) {
         Sample s;
@@ -94,6 +99,35 @@ TEST(InputMapping, DesktopJoystickButtonsAndAxes) {
     closed.raw.axis[0] = 30000;
     closed.raw.buttons[0] = 1;
     EXPECT_TRUE(Pressed(closed, Target::Desktop).empty());
+}
+
+TEST(InputMapping, DesktopHatMovesLikeTheStick) {
+    const struct {
+        int hat, x;
+        std::vector<int> pressed;
+    } cases[] = {
+        {SDL_HAT_CENTERED, 0, {}},
+        {SDL_HAT_UP, 0, {BTN_UP}},
+        {SDL_HAT_DOWN, 0, {BTN_DOWN}},
+        {SDL_HAT_LEFT, 0, {BTN_LEFT}},
+        {SDL_HAT_RIGHT, 0, {BTN_RIGHT}},
+        {SDL_HAT_LEFTUP, 0, {BTN_UP, BTN_LEFT}},
+        {SDL_HAT_RIGHTDOWN, 0, {BTN_DOWN, BTN_RIGHT}},
+        {SDL_HAT_LEFT, 30000, {BTN_LEFT, BTN_RIGHT}}, // hat and stick add up, as keys do
+    };
+    for (const auto& c : cases) {
+        Sample s;
+        s.raw.hat = c.hat;
+        s.raw.axis[0] = c.x;
+        EXPECT_EQ(Pressed(s, Target::Desktop), c.pressed) << "hat " << c.hat;
+    }
+    Sample closed; // no joystick: no hat
+    closed.raw.joystick = 0;
+    closed.raw.hat = SDL_HAT_UP;
+    EXPECT_TRUE(Pressed(closed, Target::Desktop).empty());
+    Sample handheld; // the handheld has buttons only
+    handheld.raw.hat = SDL_HAT_UP;
+    EXPECT_TRUE(Pressed(handheld, Target::Handheld).empty());
 }
 
 TEST(InputMapping, DesktopOppositeDirectionsAreIndependent) {

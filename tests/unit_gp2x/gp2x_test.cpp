@@ -4,8 +4,12 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include "headless.h"
 #include "init.h"
+#include "platform/screen.h"
 #include "util_snd.h"
 
 namespace {
@@ -86,6 +90,27 @@ TEST(HandheldBuild, PlatformConstants) {
     EXPECT_TRUE(platform::VideoFlags(1) & SDL_FULLSCREEN);
     EXPECT_TRUE(platform::VideoFlags(1) & SDL_HWPALETTE);
     EXPECT_TRUE(platform::VideoFlags(1) & SDL_DOUBLEBUF);
+}
+
+TEST_F(HandheldTest, KeepsItsOwnFullScreenWhateverTheScale) {
+    SDL_Color keep[256];
+    memcpy(keep, g_screen->format->palette->colors, sizeof keep);
+    setenv("VOK_SCALE", "3", 1);
+    SDL_Surface* s = platform::OpenScreen(1);
+    unsetenv("VOK_SCALE");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s, SDL_GetVideoSurface());
+    EXPECT_EQ(s->w, 320);
+    EXPECT_EQ(s->h, 240);
+    EXPECT_EQ(s->format->BitsPerPixel, 8);
+    EXPECT_EQ(platform::ScreenWindow(), nullptr);
+    SDL_Event f11;
+    memset(&f11, 0, sizeof f11);
+    f11.type = SDL_KEYDOWN;
+    f11.key.keysym.sym = SDLK_F11;
+    EXPECT_FALSE(platform::HandleScreenEvent(f11));
+    EXPECT_FALSE(platform::ToggleFullScreen());
+    SDL_SetPalette(g_screen, SDL_LOGPAL | SDL_PHYSPAL, keep, 0, 256); // the other tests' palette
 }
 
 TEST(HandheldBuild, EndReturnsWhenTheMenuProgramIsMissing) {

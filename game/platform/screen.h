@@ -1,0 +1,65 @@
+// The window that shows the 320 x 240 8-bit picture: its size, the full screen and its toggle
+// keys, and the present step that scales the picture into the window's pixels.
+#pragma once
+
+#include <cstdint>
+
+struct SDL_Surface;
+union SDL_Event;
+
+namespace platform {
+
+inline constexpr int kPictureW = 320, kPictureH = 240;
+inline constexpr int kMaxScale = 16; // the largest VOK_SCALE taken (a 5120 x 3840 window)
+
+// Window pixels per game pixel of the window: VOK_SCALE when it holds a whole number from 1
+// to kMaxScale, else the largest scale whose window fits in 90% of the desktop, at least 1. A
+// desktop of size 0 (unknown, or no display) gives 1.
+int WindowScale(int desktop_w, int desktop_h, const char* vok_scale);
+// The largest scale whose picture fits on the desktop, at least 1.
+int FullScreenScale(int desktop_w, int desktop_h);
+
+// Opens the window, or the full screen when the program has any argument, and returns the
+// surface the game draws into: 320 x 240, 8 bits per pixel, palettised (also left in
+// g_screen). At scale 1 in a window it is the video surface itself, as SDL_SetVideoMode gives
+// it; otherwise it is an off-screen surface and the window's own surface stays in here. Null
+// when no video mode can be set. The handheld always opens its own full screen.
+SDL_Surface* OpenScreen(int argc);
+
+// Frees the off-screen picture and forgets the window (before SDL_Quit); g_screen is then null
+// if it was the off-screen picture.
+void CloseScreen();
+
+// Shows g_screen: flips it where it is the video surface; otherwise draws it into the window,
+// every game pixel a square of window pixels, and flips the window.
+void PresentScreen();
+
+// The palette of g_screen changed: the next present rebuilds its colour table.
+void ScreenPaletteChanged();
+
+// The display format of the picture for a loaded image (SDL_DisplayFormat where g_screen is
+// the video surface). A new surface, or null.
+SDL_Surface* ConvertToScreen(SDL_Surface* image);
+
+// Switches between the window and the full screen, keeping the picture; false when no mode
+// could be set (the picture then stays where it was if that mode can be set again).
+bool ToggleFullScreen();
+// F11 and Alt+Enter toggle the full screen of a window opened by OpenScreen. True when the
+// event was one of them.
+bool HandleScreenEvent(const SDL_Event& event);
+
+// State, for the tests.
+int ScreenScale();           // window pixels per game pixel now
+bool ScreenIsFull();         // the full screen is shown
+SDL_Surface* ScreenWindow(); // the window's own surface, or null while it is g_screen
+
+// The core of the present step: the rows of the 8-bit picture that differ from `shown` (all
+// rows when `all`) are drawn at `dst` (the picture's top-left window pixel, 32 bits a pixel),
+// each pixel an n x n square of colour[index]; `shown` then holds the picture. Pitches in bytes.
+void ScalePicture(const uint8_t* src, int src_pitch, uint8_t* shown, bool all,
+                  const uint32_t colour[256], int n, uint8_t* dst, int dst_pitch);
+// ScalePicture uses AVX2 for scales 2 to 4 where the processor has it; tests switch it off to
+// check the plain copy.
+extern bool g_scale_avx2;
+
+} // namespace platform

@@ -1,0 +1,29 @@
+#!/bin/bash
+# Puts sdl12-compat, the SDL 1.2 over SDL 2 that Debian's newer releases ship as their SDL 1.2,
+# into DIR for the end-to-end tests that run the game against it: the library packages are
+# downloaded (not installed: the compat's development package conflicts with the classic SDL's)
+# and unpacked, and DIR/lib links to the folder holding libSDL-1.2.so.0. Done once; a later
+# call finds it in place. Exits 77 (skipped) when the packages cannot be downloaded.
+# usage: fetch_sdl12_compat.sh DIR
+set -uo pipefail
+dir=$(realpath -m "$1")
+lib="$dir/lib"
+[ -e "$lib/libSDL-1.2.so.0" ] && exit 0
+if ! ldconfig -p | grep -q 'libSDL2-2.0.so.0 '; then
+  echo "libsdl2-2.0-0 is not installed (scripts/install-deps.sh test installs it)" >&2
+  exit 1
+fi
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+if ! (cd "$tmp" && apt-get download -q libsdl1.2-compat libsdl1.2-compat-shim) >"$tmp/log" 2>&1; then
+  cat "$tmp/log" >&2
+  echo "skipped: the sdl12-compat packages could not be downloaded" >&2
+  exit 77
+fi
+rm -rf "$dir"
+mkdir -p "$dir/root"
+for deb in "$tmp"/*.deb; do dpkg-deb -x "$deb" "$dir/root" || exit 1; done
+so=$(find "$dir/root" -path '*sdl12-compat/libSDL-1.2.so.0' | head -1)
+[ -n "$so" ] || { echo "no libSDL-1.2.so.0 in the packages" >&2; exit 1; }
+ln -s "$(dirname "$so")" "$lib"
+echo "sdl12-compat in $lib"
