@@ -3,7 +3,7 @@
 # into DIR for the end-to-end tests that run the game against it: the library packages are
 # downloaded (not installed: the compat's development package conflicts with the classic SDL's)
 # and unpacked, and DIR/lib links to the folder holding libSDL-1.2.so.0. Done once; a later
-# call finds it in place. Exits 77 (skipped) when the packages cannot be downloaded.
+# call finds it in place. A failed download is a failure: the tests against it cannot run.
 # usage: fetch_sdl12_compat.sh DIR
 set -uo pipefail
 dir=$(realpath -m "$1")
@@ -17,8 +17,8 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 if ! (cd "$tmp" && apt-get download -q libsdl1.2-compat libsdl1.2-compat-shim) >"$tmp/log" 2>&1; then
   cat "$tmp/log" >&2
-  echo "skipped: the sdl12-compat packages could not be downloaded" >&2
-  exit 77
+  echo "the sdl12-compat packages could not be downloaded (apt-get download)" >&2
+  exit 1
 fi
 rm -rf "$dir"
 mkdir -p "$dir/root"

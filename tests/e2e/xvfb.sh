@@ -2,10 +2,10 @@
 # Source this file; it defines start_xvfb, stop_xvfb, wait_window, launch_game, press_key,
 # pixel_at, wait_exit, word, window_size, same_picture and wait_picture.
 
-# A run against another SDL 1.2 (E2E_SDL_LIBDIR) that is not in place is skipped.
+# A run against another SDL 1.2 (E2E_SDL_LIBDIR) that is not in place fails at once.
 if [ -n "${E2E_SDL_LIBDIR:-}" ] && [ ! -e "$E2E_SDL_LIBDIR/libSDL-1.2.so.0" ]; then
-  echo "skipped: no libSDL-1.2.so.0 in $E2E_SDL_LIBDIR"
-  exit 77
+  echo "no libSDL-1.2.so.0 in $E2E_SDL_LIBDIR"
+  exit 1
 fi
 
 # start_xvfb [WxHxD [XVFB_OPTIONS...]]: the screen is 1280x1024x24 unless given.
