@@ -49,11 +49,7 @@ float rms_db(const std::vector<float>& s) {
 
 namespace {
 
-constexpr float kCeiling = 0.97f;
-
-// The sound at gain g through the soft ceiling: straight below the knee, a tanh curve above it
-// that never passes the ceiling.
-// Subtracts the mean under a raised-cosine window, so the ends keep their values (a faded end
+// Subtracts the mean under a triangular window, so the ends keep their values (a faded end
 // stays silent, a loop point keeps its seam) and the whole has a mean of zero.
 void remove_dc(std::vector<float>& s) {
     const size_t n = s.size();
@@ -62,19 +58,42 @@ void remove_dc(std::vector<float>& s) {
     mean /= double(n);
     std::vector<float> w(n);
     for (size_t i = 0; i < n; i++) {
-        w[i] = float(0.5 - 0.5 * std::cos(6.283185307 * (double(i) + 0.5) / double(n)));
+        w[i] = float(1 - std::fabs(2 * (double(i) + 0.5) / double(n) - 1));
         wsum += w[i];
     }
     const double k = wsum > 0 ? mean * double(n) / wsum : 0;
     for (size_t i = 0; i < n; i++) s[i] -= float(k * w[i]);
 }
 
-float limited(float v, float g) {
-    const float knee = 0.8f * kCeiling, room = kCeiling - knee;
-    float x = v * g, a = std::fabs(x);
-    if (a <= knee) return x;
-    float y = knee + room * std::tanh((a - knee) / room);
-    return x < 0 ? -y : y;
+constexpr float kCeiling = 0.97f;
+constexpr size_t kBlock = 64; // samples, 1.45 ms
+
+// A look-ahead peak limiter: the sound at gain g with its gain pulled down wherever it would pass
+// the ceiling. Each block of kBlock samples gets the gain that keeps the loudest sample of itself
+// and its two neighbours under the ceiling, and the gain moves in straight lines between block
+// centres, so that every sample stays under the ceiling and the gain never jumps (a wave shaper
+// would spray distortion over a sharp attack).
+void limit_into(const std::vector<float>& s, float g, std::vector<float>* out) {
+    const size_t n = s.size(), blocks = (n + kBlock - 1) / kBlock;
+    std::vector<float> peak(blocks, 0.0f), need(blocks);
+    for (size_t i = 0; i < n; i++)
+        peak[i / kBlock] = std::max(peak[i / kBlock], std::fabs(s[i] * g));
+    for (size_t k = 0; k < blocks; k++) {
+        float p = peak[k];
+        if (k > 0) p = std::max(p, peak[k - 1]);
+        if (k + 1 < blocks) p = std::max(p, peak[k + 1]);
+        need[k] = p > kCeiling ? kCeiling / p : 1.0f;
+    }
+    out->resize(n);
+    for (size_t i = 0; i < n; i++) {
+        // Position between the centres of block k and block k + 1.
+        float pos = (float(i) + 0.5f) / float(kBlock) - 0.5f;
+        size_t k = pos <= 0 ? 0 : size_t(pos);
+        float t = pos <= 0 ? 0 : pos - float(k);
+        float gk = need[std::min(k, blocks - 1)], gn = need[std::min(k + 1, blocks - 1)];
+        float v = s[i] * g * (gk + (gn - gk) * t);
+        (*out)[i] = std::clamp(v, -kCeiling, kCeiling);
+    }
 }
 
 } // namespace
@@ -82,13 +101,22 @@ float limited(float v, float g) {
 void level_to(std::vector<float>& s, float target_db) {
     if (s.empty()) return;
     remove_dc(s);
-    // The level grows with the gain, so the gain that meets the target is found by halving.
+    // Under the ceiling the level is plain gain; only a sound whose peaks would pass it needs the
+    // search: its level grows with the gain, so the gain that meets the target is found by
+    // halving.
+    float peak = 0;
+    for (float v : s) peak = std::max(peak, std::fabs(v));
+    const float plain = std::pow(10.0f, (target_db - rms_db(s)) / 20);
+    if (peak * plain <= kCeiling) {
+        for (float& v : s) v *= plain;
+        return;
+    }
     std::vector<float> out(s.size());
     auto level_at = [&](float g) {
-        for (size_t i = 0; i < s.size(); i++) out[i] = limited(s[i], g);
+        limit_into(s, g, &out);
         return rms_db(out);
     };
-    float lo = 0, hi = 1;
+    float lo = 0, hi = plain;
     while (level_at(hi) < target_db && hi < 1e4f) hi *= 2;
     for (int k = 0; k < 40; k++) {
         float mid = (lo + hi) / 2;
@@ -96,6 +124,6 @@ void level_to(std::vector<float>& s, float target_db) {
     }
     level_at(lo);
     s = out;
-    // The knee bends both halves of an uneven wave differently; take out what it leaves.
+    // Pulling the gain down on an uneven wave shifts its mean a little; take out what is left.
     remove_dc(s);
 }

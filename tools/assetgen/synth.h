@@ -22,5 +22,5 @@ float osc_saw(float phase);
 // Level of a finished sound, over the whole file, in dB relative to full scale.
 float rms_db(const std::vector<float>& s);
 // Removes the DC offset, then scales the sound so that its RMS level over the whole file is
-// rms_db, rounding off any peak above the ceiling (0.97 of full scale) with a tanh knee.
+// rms_db, with a look-ahead limiter holding the peaks under 0.97 of full scale.
 void level_to(std::vector<float>& s, float rms_db);
