@@ -297,8 +297,8 @@ void tall_grass(Canvas& c, int ox, int oy, int ramp) {
 // A muted wall panel: its face, a light top-left rim and a dark bottom-right rim, so that one
 // panel alone reads as a piece of wall and a mass of them as a panelled wall, never as a hole.
 void wall_edges(Canvas& c, int ox, int oy, int ramp, int face) {
-    hline(c, ox, ox + 31, oy, col(ramp, face + 2));
-    vline(c, ox, oy, oy + 31, col(ramp, face + 1));
+    hline(c, ox, ox + 31, oy, col(ramp, face + 3));
+    vline(c, ox, oy, oy + 31, col(ramp, face + 2));
     hline(c, ox, ox + 31, oy + 31, col(ramp, face - 2));
     vline(c, ox + 31, oy + 1, oy + 31, col(ramp, face - 2));
 }
@@ -565,9 +565,10 @@ void bones(Canvas& c, int ox, int oy) {
     thick_line(c, ox + 18, oy + 29, ox + 28, oy + 27, 1.0f, col(R_SAND, 8));
 }
 
-// Rising air for slow-fall tiles: white chevrons pointing up over a faint teal trail,
-// transparent between. Two columns of chevrons 16 pixels apart that climb 4 pixels a step, so
-// the four animation steps loop and stacked tiles join into one rising column.
+// Rising air for slow-fall tiles: white chevrons pointing up, edged below in dark teal so that
+// they show on a pale sky as well as a dark one, over a dotted trail; transparent between. Two
+// columns of chevrons 16 pixels apart that climb 4 pixels a step, so the four animation steps
+// loop and stacked tiles join into one rising column.
 void updraft(Canvas& c, int ox, int oy, int phase) {
     for (int column = 0; column < 2; column++) {
         int cx = column ? 23 : 8;
@@ -576,9 +577,10 @@ void updraft(Canvas& c, int ox, int oy, int phase) {
             for (int dx = -3; dx <= 3; dx++) {
                 int y = apex + std::abs(dx);
                 pset(c, ox + cx + dx, oy + y % 32, std::abs(dx) < 3 ? WHITE : col(R_TEAL, 13));
-                pset(c, ox + cx + dx, oy + (y + 1) % 32, col(R_TEAL, 11));
+                pset(c, ox + cx + dx, oy + (y + 1) % 32, col(R_TEAL, 9));
+                pset(c, ox + cx + dx, oy + (y + 2) % 32, col(R_TEAL, 3));
             }
-            for (int t = 6; t < 14; t += 3) pset(c, ox + cx, oy + (apex + t) % 32, col(R_TEAL, 12));
+            for (int t = 7; t < 14; t += 3) pset(c, ox + cx, oy + (apex + t) % 32, col(R_TEAL, 10));
         }
     }
 }
