@@ -88,9 +88,9 @@ void earth_fill(Canvas& c, int ox, int oy, int x0, int y0, int w, int h, int ram
     }
 }
 
-// The frame of a solid tile: on the sides named in flags (the block's outer faces) a light or
-// dark bevel inside the ink line; on the others a plain seam, so that a mass of tiles reads as
-// packed blocks and a single tile as a whole block.
+// The frame of a solid tile: an ink line all round, so that a single tile stands out as a whole
+// block on any backdrop and packed tiles read as packed blocks; on the sides named in flags
+// (the block's outer faces) a light or dark bevel inside it.
 void block_frame(Canvas& c, int ox, int oy, int flags, int ramp, int base) {
     if (flags & E_LEFT) vline(c, ox + 1, oy, oy + 31, col(ramp, base + 3));
     if (flags & E_RIGHT) vline(c, ox + 30, oy, oy + 31, col(ramp, base - 3));
