@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -152,7 +153,8 @@ struct SpriteCase {
     Shape shape;
 };
 
-// A clear margin: about a fifth of the luma range.
+// Clear margins on the 0..255 luma scale; hazards, the most important to see after the player,
+// need the larger one.
 constexpr double kHazardMargin = 48;
 constexpr double kHookMargin = 40;
 
@@ -208,11 +210,84 @@ TEST(Readability, EverythingTheRopeCatchesStandsOutFromEveryBackdrop) {
                 {s + " tile " + std::to_string(v),
                  shape_of(luma_of(back, 32 * (v % 100), 32 * (v / 100), 32, 32, true))});
         }
-        for (int k = 500; k <= 520; k++)
-            sprites.push_back(
-                {s + " block " + std::to_string(k),
-                 shape_of(luma_of(objects, 32 * (k % 100), 32 * (k / 100), 32, 32, true))});
+        std::vector<int> blocks;
+        for (int k = 500; k <= 531; k++) blocks.push_back(k);
+        for (int k = 600; k <= 620; k++) blocks.push_back(k);
+        // Blocks repeat a few styles; each picture is measured once.
+        std::set<std::vector<uint8_t>> measured;
+        for (int k : blocks) {
+            int x = 32 * (k % 100), y = 32 * (k / 100);
+            if (!measured.insert(objects.cell(x, y, 32, 32)).second) continue;
+            sprites.push_back({s + " block " + std::to_string(k),
+                               shape_of(luma_of(objects, x, y, 32, 32, true))});
+        }
         expect_margins(sprites, sky, kHookMargin, 16, "hook");
+    }
+}
+
+// The brass bolt head of the tile language, as palette entries: white, gold 13 over gold 11,
+// gold 6 (entry 15 is white, the gold ramp starts at 48).
+bool bolt_at(const Pic& p, int x, int y) {
+    return p.at(x, y) == 15 && p.at(x + 1, y) == 48 + 13 && p.at(x, y + 1) == 48 + 11 &&
+           p.at(x + 1, y + 1) == 48 + 6;
+}
+
+int bolts_in(const Pic& p, int cx, int cy) {
+    int n = 0;
+    for (int y = 0; y < 31; y++)
+        for (int x = 0; x < 31; x++) n += bolt_at(p, 32 * cx + x, 32 * cy + y);
+    return n;
+}
+
+// One look, one meaning: the bolts mark everything the rope catches and nothing else.
+TEST(Readability, OnlyWhatTheRopeCatchesCarriesBolts) {
+    for (int set = 0; set < 3; set++) {
+        std::string s = std::to_string(set);
+        Pic back = load_pic("image/map/map" + s + "_1.bmp");
+        Pic front = load_pic("image/map/map" + s + "_2.bmp");
+        Pic objects = load_pic("image/map/item" + s + ".bmp");
+        ASSERT_TRUE(back.ok && front.ok && objects.ok);
+        for (int row = 0; row < 11; row++)
+            for (int c = 0; c < 20; c++) {
+                int v = row * 100 + c;
+                bool hook = (v >= 100 && v <= 118) || (v >= 200 && v <= 218);
+                int n = bolts_in(back, c, row);
+                if (hook)
+                    EXPECT_EQ(n, 4) << "hook tile " << v << " set " << set;
+                else
+                    EXPECT_EQ(n, 0) << "back-layer cell " << v << " set " << set;
+                EXPECT_EQ(bolts_in(front, c, row), 0) << "front-layer cell " << v;
+            }
+        for (int row = 0; row < 8; row++)
+            for (int c = 0; c < 32; c++) {
+                int k = row * 100 + c;
+                bool hook =
+                    (k >= 500 && k <= 531) || (k >= 600 && k <= 620) || k == 703 || k == 704;
+                int n = bolts_in(objects, c, row);
+                if (hook)
+                    EXPECT_EQ(n, 4) << "object " << k << " set " << set;
+                else
+                    EXPECT_EQ(n, 0) << "object " << k << " set " << set;
+            }
+    }
+}
+
+// The signs that teach the controls (614..619) are six different boards whose posts reach the
+// bottom of the cell, in every set, and so does the pillar base (7): they stand on the floor.
+TEST(Readability, SignsAndPillarBasesStandOnTheCellBottom) {
+    for (int set = 0; set < 3; set++) {
+        Pic back = load_pic("image/map/map" + std::to_string(set) + "_1.bmp");
+        ASSERT_TRUE(back.ok);
+        std::vector<std::vector<uint8_t>> seen;
+        for (int v : {7, 614, 615, 616, 617, 618, 619}) {
+            int x = 32 * (v % 100), y = 32 * (v / 100);
+            EXPECT_GE(back.opaque(x, y + 31, 32, 1), 4) << v << " floats, set " << set;
+            EXPECT_GE(back.opaque(x, y, 32, 32), 300) << v << " is not drawn, set " << set;
+            if (v == 7) continue;
+            std::vector<uint8_t> cell = back.cell(x, y, 32, 32);
+            EXPECT_EQ(std::count(seen.begin(), seen.end(), cell), 0) << v << " repeats a sign";
+            seen.push_back(cell);
+        }
     }
 }
 

@@ -1,7 +1,6 @@
 // Tile sheets (back and front layers) and object sheets for the three stage sets.
 #include "assetgen.h"
 #include "canvas.h"
-#include "font.h"
 #include "palette.h"
 #include "ui_common.h"
 
