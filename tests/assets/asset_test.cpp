@@ -1,6 +1,8 @@
 // The generated pictures and sounds: every file the scenes load is there, loads, is big enough
 // for the rectangles drawn from it, and shows what play needs; the generator is deterministic and
 // writes only image/ and sound/.
+#include "asset_files.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <dirent.h>
@@ -22,7 +24,10 @@
 
 namespace {
 
-const std::string kGame = ASSET_GAME_DIR;
+using assets::decode;
+using assets::kGame;
+using assets::load_pic;
+using assets::Pic;
 
 enum Kind { PICTURE, TUNE, EFFECT };
 
@@ -103,51 +108,6 @@ std::vector<AssetCase> asset_table() {
     for (const char* e : {"atk1", "damage", "l1", "landing", "msg", "select", "sw", "jump", "puwa"})
         t.push_back({std::string("sound/se/") + e + ".wav", EFFECT, 0, 0, false});
     return t;
-}
-
-// An 8-bit picture as indices and palette.
-struct Pic {
-    int w = 0, h = 0;
-    std::vector<uint8_t> px;
-    std::vector<SDL_Color> pal;
-    bool ok = false;
-    int at(int x, int y) const {
-        return x >= 0 && y >= 0 && x < w && y < h ? px[size_t(y) * w + x] : 0;
-    }
-    // Pixels of a rectangle that are not the key colour.
-    int opaque(int x, int y, int rw, int rh) const {
-        int n = 0;
-        for (int j = y; j < y + rh; j++)
-            for (int i = x; i < x + rw; i++) n += at(i, j) != 0;
-        return n;
-    }
-    std::vector<uint8_t> cell(int x, int y, int cw, int ch) const {
-        std::vector<uint8_t> out;
-        for (int j = y; j < y + ch; j++)
-            for (int i = x; i < x + cw; i++) out.push_back(uint8_t(at(i, j)));
-        return out;
-    }
-};
-
-Pic load_pic(const std::string& rel) {
-    Pic p;
-    SDL_Surface* s = SDL_LoadBMP((kGame + "/" + rel).c_str());
-    if (!s) return p;
-    if (s->format->BitsPerPixel == 8 && s->format->palette) {
-        p.w = s->w;
-        p.h = s->h;
-        SDL_LockSurface(s);
-        for (int y = 0; y < s->h; y++) {
-            const uint8_t* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
-            p.px.insert(p.px.end(), row, row + s->w);
-        }
-        SDL_UnlockSurface(s);
-        p.pal.assign(s->format->palette->colors,
-                     s->format->palette->colors + s->format->palette->ncolors);
-        p.ok = true;
-    }
-    SDL_FreeSurface(s);
-    return p;
 }
 
 bool same_rgb(const SDL_Color& a, const SDL_Color& b) {
@@ -404,24 +364,6 @@ TEST_F(Assets, OverlaysLeavePlayAndCursorVisible) {
     for (auto& c : cells) pads.insert(input.cell(c[0], c[1], 64, 64));
     EXPECT_EQ(pads.size(), 9u) << "every pressed direction needs its own pad picture";
     EXPECT_NE(input.cell(0, 128, 32, 32), input.cell(32, 128, 32, 32));
-}
-
-// Samples of a sound file decoded by libsndfile, mixed to mono.
-std::vector<float> decode(const std::string& rel, int* rate) {
-    SF_INFO info{};
-    SNDFILE* f = sf_open((kGame + "/" + rel).c_str(), SFM_READ, &info);
-    std::vector<float> out;
-    if (!f) return out;
-    std::vector<float> buf(size_t(info.frames) * size_t(info.channels));
-    sf_count_t got = sf_readf_float(f, buf.data(), info.frames);
-    sf_close(f);
-    for (sf_count_t i = 0; i < got; i++) {
-        float v = 0;
-        for (int c = 0; c < info.channels; c++) v += buf[size_t(i) * info.channels + c];
-        out.push_back(v / info.channels);
-    }
-    *rate = info.samplerate;
-    return out;
 }
 
 TEST_F(Assets, TunesLoadAndLoopWithoutASeam) {

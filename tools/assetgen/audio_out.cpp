@@ -8,6 +8,7 @@
 #include <vorbis/vorbisenc.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 bool write_wav(const std::string& rel, const std::vector<float>& samples, int rate) {
@@ -20,7 +21,7 @@ bool write_wav(const std::string& rel, const std::vector<float>& samples, int ra
     if (ok) {
         std::vector<short> pcm(samples.size());
         for (size_t i = 0; i < samples.size(); i++)
-            pcm[i] = short(std::clamp(samples[i], -1.0f, 1.0f) * 32000.0f);
+            pcm[i] = short(std::lround(std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f));
         ok = sf_write_short(f, pcm.data(), sf_count_t(pcm.size())) == sf_count_t(pcm.size());
         ok = sf_close(f) == 0 && ok;
     }

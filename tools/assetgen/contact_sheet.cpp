@@ -1,4 +1,7 @@
-// contact_sheet GAME_DIR OUT.png: every BMP under GAME_DIR/image in one labelled PNG for review.
+// contact_sheet GAME_DIR OUT.png: every BMP under GAME_DIR/image in one labelled PNG for review,
+// followed by every class of tile and object of each stage set drawn over every backdrop.
+// contact_sheet --hazards GAME_DIR OUT.png: the hazards alone, over every backdrop and in front
+// of every set's interior walls, at twice the size.
 #include <SDL.h>
 #include <dirent.h>
 #include <png.h>
@@ -84,11 +87,222 @@ bool write_png(const char* path, int w, int h, const std::vector<Rgba>& img) {
     return true;
 }
 
+// An RGB picture being composed.
+struct Image {
+    int w = 0, h = 0;
+    std::vector<Rgba> px;
+    Image(int w_, int h_, Rgba fill) : w(w_), h(h_), px(size_t(w_) * size_t(h_), fill) {}
+    void put(int x, int y, Rgba c) {
+        if (x >= 0 && y >= 0 && x < w && y < h) px[size_t(y) * size_t(w) + size_t(x)] = c;
+    }
+};
+
+void label(Image& img, int x, int y, const std::string& text, Rgba ink, int k = 1) {
+    for (char ch : text) {
+        const char* g = glyph(ch);
+        for (int r = 0; r < 5 * k; r++)
+            for (int q = 0; q < 3 * k; q++)
+                if (g[(r / k) * 3 + q / k] == '1') img.put(x + q, y + r, ink);
+        x += 4 * k;
+    }
+}
+
+// The colour of pixel (x, y) of a loaded picture; false for the transparent key of an 8-bit one.
+bool pixel(SDL_Surface* s, int x, int y, Rgba* out) {
+    if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return false;
+    const uint8_t* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
+    if (s->format->BitsPerPixel == 8) {
+        if (row[x] == 0) return false;
+        SDL_Color k = s->format->palette->colors[row[x]];
+        *out = {k.r, k.g, k.b};
+        return true;
+    }
+    Uint32 v = 0;
+    std::memcpy(&v, row + x * s->format->BytesPerPixel, s->format->BytesPerPixel);
+    SDL_GetRGB(v, s->format, &out->r, &out->g, &out->b);
+    return true;
+}
+
+// A w x h cell of a sheet at (dx, dy), k times enlarged, transparent pixels skipped.
+void cell(Image& img, SDL_Surface* s, int sx, int sy, int w, int h, int dx, int dy, int k = 1) {
+    for (int j = 0; j < h * k; j++)
+        for (int i = 0; i < w * k; i++) {
+            Rgba c;
+            if (pixel(s, sx + i / k, sy + j / k, &c)) img.put(dx + i, dy + j, c);
+        }
+}
+
+// A band of a screen-sized picture (rows y0 .. y0 + h), repeated sideways over width w.
+void band(Image& img, SDL_Surface* s, int y0, int h, int w, int dx, int dy, int k = 1) {
+    for (int j = 0; j < h * k; j++)
+        for (int i = 0; i < w * k; i++) {
+            Rgba c;
+            if (pixel(s, (i / k) % s->w, (y0 + j / k) % s->h, &c)) img.put(dx + i, dy + j, c);
+        }
+}
+
+SDL_Surface* load(const std::string& root, const std::string& rel) {
+    SDL_Surface* s = SDL_LoadBMP((root + "/" + rel).c_str());
+    if (s) SDL_LockSurface(s);
+    return s;
+}
+
+void release(SDL_Surface* s) {
+    if (!s) return;
+    SDL_UnlockSurface(s);
+    SDL_FreeSurface(s);
+}
+
+// One sample of each class: where it comes from (0 back sheet, 1 object sheet) and its value.
+struct Sample {
+    int sheet, value;
+};
+const Sample kSamples[] = {
+    // What the rope catches: tiles of both styles, blocks.
+    {0, 100},
+    {0, 101},
+    {0, 105},
+    {0, 106},
+    {0, 108},
+    {0, 110},
+    {0, 115},
+    {0, 200},
+    {0, 203},
+    {0, 206},
+    {0, 212},
+    {1, 500},
+    {1, 501},
+    {1, 502},
+    {1, 503},
+    // What the rope does not catch: ice, glass, the plain block, a plank.
+    {0, 119},
+    {0, 219},
+    {1, 7},
+    {1, 621},
+    // Slow fall.
+    {0, 318},
+    {0, 718},
+    // Scenery: bush, window in its wall, pillar base, walls, a control sign.
+    {0, 1},
+    {0, 4},
+    {0, 7},
+    {0, 300},
+    {0, 301},
+    {0, 404},
+    {0, 614},
+    {0, 616},
+    // Hazards, and the hook blocks that hurt.
+    {1, 1},
+    {1, 2},
+    {1, 3},
+    {1, 4},
+    {1, 703},
+    {1, 704}};
+
+void draw_sample(Image& img, SDL_Surface* back, SDL_Surface* objects, const Sample& s, int x, int y,
+                 int k = 1) {
+    int v = s.value;
+    int row = (s.sheet == 0 && v >= 700) ? 7 : v / 100;
+    cell(img, s.sheet == 0 ? back : objects, 32 * (v % 100), 32 * row, 32, 32, x, y, k);
+}
+
+// Below the pictures: for every stage set and backdrop, the samples over the top, middle and
+// bottom of the backdrop.
+int tile_strips(const std::string& root, Image* img, int y) {
+    const int n = int(sizeof kSamples / sizeof kSamples[0]);
+    const int band_h = 36, strip_w = n * 34 + 4;
+    const int tops[3] = {4, 102, 200};
+    for (int set = 0; set < 3; set++) {
+        SDL_Surface* back = load(root, "image/map/map" + std::to_string(set) + "_1.bmp");
+        SDL_Surface* objects = load(root, "image/map/item" + std::to_string(set) + ".bmp");
+        for (int b = 1; b <= 8; b++) {
+            SDL_Surface* bak = load(root, "image/bak/" + std::to_string(b) + ".bmp");
+            if (img)
+                label(*img, 8, y + 1,
+                      "set " + std::to_string(set) + " backdrop " + std::to_string(b),
+                      Rgba{255, 255, 200});
+            for (int t = 0; t < 3; t++) {
+                int by = y + 9 + t * band_h;
+                if (img && bak) band(*img, bak, tops[t], band_h, strip_w, 8, by);
+                for (int i = 0; img && i < n; i++)
+                    draw_sample(*img, back, objects, kSamples[i], 8 + 4 + 34 * i, by + 2);
+            }
+            y += 9 + 3 * band_h + 8;
+            release(bak);
+        }
+        release(back);
+        release(objects);
+    }
+    return y;
+}
+
+// The hazards picture: each backdrop whole with the hazards at three heights, then each set's
+// interior walls with the hazards in front, all twice the size.
+bool hazard_picture(const std::string& root, const char* out) {
+    const int k = 2, hazards[6] = {1, 2, 3, 4, 703, 704};
+    const int cols = 4, panel_w = 320 * k, panel_h = 240 * k, gap = 12, lab = 14;
+    const int walls_h = 4 * 32 * k;
+    const int W = cols * (panel_w + gap) + gap;
+    const int H = gap + 2 * (panel_h + lab + gap) + 3 * (walls_h + lab + gap);
+    Image img(W, H, Rgba{40, 40, 48});
+    SDL_Surface* objects = load(root, "image/map/item1.bmp");
+    for (int b = 1; b <= 8; b++) {
+        SDL_Surface* bak = load(root, "image/bak/" + std::to_string(b) + ".bmp");
+        if (!bak || !objects) return false;
+        int px = gap + ((b - 1) % cols) * (panel_w + gap);
+        int py = gap + ((b - 1) / cols) * (panel_h + lab + gap);
+        label(img, px, py, "backdrop " + std::to_string(b), Rgba{255, 255, 200}, 2);
+        band(img, bak, 0, 240, 320, px, py + lab, k);
+        for (int row = 0; row < 3; row++)
+            for (int i = 0; i < 6; i++) {
+                int kind = hazards[i];
+                cell(img, objects, 32 * (kind % 100), 32 * (kind / 100), 32, 32,
+                     px + (12 + i * 50 + (row % 2) * 20) * k, py + lab + (20 + row * 80) * k, k);
+            }
+        release(bak);
+    }
+    int y = gap + 2 * (panel_h + lab + gap);
+    for (int set = 0; set < 3; set++) {
+        SDL_Surface* back = load(root, "image/map/map" + std::to_string(set) + "_1.bmp");
+        SDL_Surface* objs = load(root, "image/map/item" + std::to_string(set) + ".bmp");
+        if (!back || !objs) return false;
+        label(img, gap, y, "set " + std::to_string(set) + " interior walls 300 to 603",
+              Rgba{255, 255, 200}, 2);
+        // Four rows of wall (the four hues), each style 0..3 ten tiles wide, a hazard on every
+        // other tile.
+        const int tiles = (W - 2 * gap) / (32 * k);
+        for (int r = 0; r < 4; r++)
+            for (int c = 0; c < tiles; c++) {
+                int style = c * 4 / tiles;
+                cell(img, back, 32 * style, 32 * (3 + r), 32, 32, gap + c * 32 * k,
+                     y + lab + r * 32 * k, k);
+                if ((c + r) % 2) continue;
+                int kind = hazards[(c / 2 + r) % 6];
+                cell(img, objs, 32 * (kind % 100), 32 * (kind / 100), 32, 32, gap + c * 32 * k,
+                     y + lab + r * 32 * k, k);
+            }
+        y += walls_h + lab + gap;
+        release(back);
+        release(objs);
+    }
+    release(objects);
+    return write_png(out, W, H, img.px);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--hazards") {
+        if (!hazard_picture(argv[2], argv[3])) {
+            std::fprintf(stderr, "contact_sheet: cannot read the sheets under %s\n", argv[2]);
+            return 1;
+        }
+        std::printf("contact_sheet: hazards on every backdrop in %s\n", argv[3]);
+        return 0;
+    }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: contact_sheet GAME_DIR OUT.png\n");
+        std::fprintf(stderr, "usage: contact_sheet GAME_DIR OUT.png\n"
+                             "       contact_sheet --hazards GAME_DIR OUT.png\n");
         return 2;
     }
     std::string root = argv[1];
@@ -119,11 +333,11 @@ int main(int argc, char** argv) {
         x += std::max(s->w, int(f.size()) * 4) + kGap;
         shelf = std::max(shelf, s->h);
     }
-    const int height = y + shelf + kLabel + kGap;
-    std::vector<Rgba> img(size_t(kWidth) * size_t(height), Rgba{40, 40, 48});
-    auto put = [&](int px, int py, Rgba c) {
-        if (px >= 0 && py >= 0 && px < kWidth && py < height) img[size_t(py) * kWidth + px] = c;
-    };
+    const int strips_y = y + shelf + kLabel + kGap;
+    const int height = tile_strips(root, nullptr, strips_y);
+    Image image(kWidth, height, Rgba{40, 40, 48});
+    std::vector<Rgba>& img = image.px;
+    auto put = [&](int px, int py, Rgba c) { image.put(px, py, c); };
     for (const Item& it : items) {
         SDL_Surface* s = it.s;
         SDL_LockSurface(s);
@@ -163,6 +377,7 @@ int main(int argc, char** argv) {
         SDL_FreeSurface(s);
     }
 
+    tile_strips(root, &image, strips_y);
     if (!write_png(argv[2], kWidth, height, img)) return 1;
     std::printf("contact_sheet: %zu pictures, %d x %d\n", items.size(), kWidth, height);
     return 0;

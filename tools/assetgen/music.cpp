@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr float kMusicDb = -20.0f;
+
 const int kMajor[7] = {0, 2, 4, 5, 7, 9, 11};
 const int kMinor[7] = {0, 2, 3, 5, 7, 8, 10};
 const int kDorian[7] = {0, 2, 3, 5, 7, 9, 10};
@@ -395,14 +397,10 @@ std::vector<float> render(const Tune& t) {
         }
     }
 
-    // Level: a soft limiter, then a fixed peak.
-    float peak = 0;
-    for (float& v : s.buf) {
-        v = std::tanh(v * 1.2f);
-        peak = std::max(peak, std::fabs(v));
-    }
-    float g = peak > 0 ? 0.85f / peak : 1.0f;
-    for (float& v : s.buf) v *= g;
+    // Level: a soft saturation that glues the voices, then the music's place in the mix: -20 dB
+    // RMS, under every effect (sound_fx.cpp), since both play at the same volume.
+    for (float& v : s.buf) v = std::tanh(v * 1.2f);
+    level_to(s.buf, kMusicDb);
     return s.buf;
 }
 

@@ -11,18 +11,21 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-// The colour mood of one stage set.
+// The colour mood of one stage set. The base shades keep every solid tile's face light enough
+// to stand out from the darkest backdrops (night, cave) while its ink frame carries it on the
+// light ones.
 struct Theme {
     int grass, earth, brick, stone, metal, glass, plant, accent, water, flame;
+    int earth_base, brick_base;
 };
 
 const Theme kThemes[3] = {
     // 0 demonstration: autumn.
-    {R_ORANGE, R_WOOD, R_RED, R_SAND, R_STONE, R_SKY, R_GOLD, R_RED, R_SKY, R_ORANGE},
+    {R_ORANGE, R_WOOD, R_RED, R_SAND, R_STONE, R_SKY, R_GOLD, R_RED, R_SKY, R_ORANGE, 8, 9},
     // 1 normal: meadow and old stone.
-    {R_GREEN, R_WOOD, R_SAND, R_STONE, R_STONE, R_CYAN, R_LIME, R_RED, R_SKY, R_ORANGE},
+    {R_GREEN, R_WOOD, R_SAND, R_STONE, R_STONE, R_CYAN, R_LIME, R_RED, R_SKY, R_ORANGE, 8, 8},
     // 2 hidden: crystal night.
-    {R_TEAL, R_VIOLET, R_BLUE, R_STONE, R_BLUE, R_PINK, R_CYAN, R_PINK, R_CYAN, R_PINK},
+    {R_TEAL, R_VIOLET, R_BLUE, R_STONE, R_BLUE, R_PINK, R_CYAN, R_PINK, R_CYAN, R_PINK, 9, 10},
 };
 
 uint32_t hash3(int x, int y, int seed) {
@@ -32,33 +35,42 @@ uint32_t hash3(int x, int y, int seed) {
 }
 
 // ---- solid tiles ----------------------------------------------------------------------------
+// The tile language: everything the rope catches is an opaque block in an ink frame with a brass
+// bolt in each corner. What the rope does not catch (ice, glass, the plain block object) is
+// smooth and pale, with diagonal shine and no bolts. Nothing else on a sheet has bolts.
 
 enum Edge { E_TOP = 1, E_LEFT = 2, E_RIGHT = 4, E_BOTTOM = 8, E_GRASS = 16 };
 
-// A steel ring set into the block: the mark of every tile and block that catches the rope.
-void hook_ring(Canvas& c, int ox, int oy, int cx, int cy) {
-    fill_circle(c, ox + cx + 0.5f, oy + cy + 0.5f, 4.6f, OUTLINE);
-    for (int j = -4; j <= 4; j++) {
-        for (int i = -4; i <= 4; i++) {
-            float d = std::sqrt(float(i * i + j * j));
-            if (d > 3.7f || d < 1.6f) continue;
-            int s = (i + j < -1) ? 14 : (i + j > 2) ? 7 : 11;
-            pset(c, ox + cx + i, oy + cy + j, col(R_STONE, s));
-        }
-    }
-    pset(c, ox + cx - 2, oy + cy - 2, WHITE);
-    fill_circle(c, ox + cx + 0.5f, oy + cy + 0.5f, 1.4f, grey(1));
+// One brass bolt head (2 x 2, lit from the top left) in a round ink collar.
+void bolt(Canvas& c, int x, int y) {
+    hline(c, x, x + 1, y - 1, OUTLINE);
+    hline(c, x, x + 1, y + 2, OUTLINE);
+    vline(c, x - 1, y, y + 1, OUTLINE);
+    vline(c, x + 2, y, y + 1, OUTLINE);
+    pset(c, x, y, WHITE);
+    pset(c, x + 1, y, col(R_GOLD, 13));
+    pset(c, x, y + 1, col(R_GOLD, 11));
+    pset(c, x + 1, y + 1, col(R_GOLD, 6));
 }
 
-void earth_fill(Canvas& c, int ox, int oy, int x0, int y0, int w, int h, int ramp, int seed) {
+// The mark of every tile and block that catches the rope: a bolt in each corner.
+void hook_bolts(Canvas& c, int ox, int oy) {
+    bolt(c, ox + 3, oy + 3);
+    bolt(c, ox + 27, oy + 3);
+    bolt(c, ox + 3, oy + 27);
+    bolt(c, ox + 27, oy + 27);
+}
+
+void earth_fill(Canvas& c, int ox, int oy, int x0, int y0, int w, int h, int ramp, int base,
+                int seed) {
     for (int y = y0; y < y0 + h; y++) {
         for (int x = x0; x < x0 + w; x++) {
             uint32_t r = hash3(x, y, seed) & 255;
-            int s = 6;
+            int s = base;
             if (r < 18)
-                s = 4;
+                s = base - 2;
             else if (r < 34)
-                s = 8;
+                s = base + 2;
             if (dither(x, y, 0.15f)) s -= 1;
             pset(c, ox + x, oy + y, col(ramp, s));
         }
@@ -66,69 +78,55 @@ void earth_fill(Canvas& c, int ox, int oy, int x0, int y0, int w, int h, int ram
     // A few pebbles, lit from the top left.
     for (int k = 0; k < 3; k++) {
         uint32_t r = hash3(k, seed, 7);
-        int px = x0 + 3 + int(r % uint32_t(w > 8 ? w - 6 : 2)),
-            py = y0 + 3 + int((r >> 8) % uint32_t(h > 8 ? h - 6 : 2));
-        pset(c, ox + px, oy + py, col(ramp, 10));
-        pset(c, ox + px + 1, oy + py, col(ramp, 8));
-        pset(c, ox + px, oy + py + 1, col(ramp, 4));
-        pset(c, ox + px + 1, oy + py + 1, col(ramp, 3));
+        int px = x0 + 6 + int(r % uint32_t(w > 14 ? w - 12 : 2)),
+            py = y0 + 6 + int((r >> 8) % uint32_t(h > 14 ? h - 12 : 2));
+        pset(c, ox + px, oy + py, col(ramp, base + 4));
+        pset(c, ox + px + 1, oy + py, col(ramp, base + 2));
+        pset(c, ox + px, oy + py + 1, col(ramp, base - 2));
+        pset(c, ox + px + 1, oy + py + 1, col(ramp, base - 3));
     }
 }
 
-void edge_rims(Canvas& c, int ox, int oy, int flags, int ramp) {
-    if (flags & E_LEFT) {
-        vline(c, ox, oy, oy + 31, OUTLINE);
-        vline(c, ox + 1, oy, oy + 31, col(ramp, 9));
-    }
-    if (flags & E_RIGHT) {
-        vline(c, ox + 31, oy, oy + 31, OUTLINE);
-        vline(c, ox + 30, oy, oy + 31, col(ramp, 3));
-    }
-    if (flags & E_BOTTOM) {
-        hline(c, ox, ox + 31, oy + 31, OUTLINE);
-        hline(c, ox, ox + 31, oy + 30, col(ramp, 2));
-    }
-    if (flags & E_TOP) {
-        hline(c, ox, ox + 31, oy, OUTLINE);
-        hline(c, ox, ox + 31, oy + 1, col(ramp, 10));
-    }
+// The frame of a solid tile: an ink line all round, so that a single tile stands out as a whole
+// block on any backdrop and packed tiles read as packed blocks; on the sides named in flags
+// (the block's outer faces) a light or dark bevel inside it.
+void block_frame(Canvas& c, int ox, int oy, int flags, int ramp, int base) {
+    if (flags & E_LEFT) vline(c, ox + 1, oy, oy + 31, col(ramp, base + 3));
+    if (flags & E_RIGHT) vline(c, ox + 30, oy, oy + 31, col(ramp, base - 3));
+    if (flags & E_BOTTOM) hline(c, ox, ox + 31, oy + 30, col(ramp, base - 4));
+    if (flags & E_TOP) hline(c, ox, ox + 31, oy + 1, col(ramp, base + 4));
+    frame_rect(c, ox, oy, 32, 32, OUTLINE);
 }
 
 void grass_top(Canvas& c, int ox, int oy, int ramp, int flags) {
-    hline(c, ox, ox + 31, oy, OUTLINE);
     for (int x = 0; x < 32; x++) {
         int depth = 5 + int(hash3(x, 3, ramp) % 3) + ((x % 7) == 3 ? 2 : 0);
         for (int y = 1; y < depth; y++) {
-            int s = y == 1 ? 13 : y < 3 ? 11 : 9;
-            if (y == depth - 1) s = 5;
+            int s = y == 1 ? 14 : y < 3 ? 12 : 10;
+            if (y == depth - 1) s = 6;
             pset(c, ox + x, oy + y, col(ramp, s));
         }
-        pset(c, ox + x, oy + depth, col(ramp, 3));
+        pset(c, ox + x, oy + depth, col(ramp, 4));
     }
     // Rounded ends where the grass stops.
     if (flags & E_LEFT) {
         pset(c, ox, oy, KEY);
-        pset(c, ox, oy + 1, OUTLINE);
-        pset(c, ox + 1, oy, OUTLINE);
+        pset(c, ox + 1, oy + 1, OUTLINE);
     }
     if (flags & E_RIGHT) {
         pset(c, ox + 31, oy, KEY);
-        pset(c, ox + 31, oy + 1, OUTLINE);
-        pset(c, ox + 30, oy, OUTLINE);
+        pset(c, ox + 30, oy + 1, OUTLINE);
     }
 }
 
 void ground_tile(Canvas& c, int ox, int oy, const Theme& t, int flags, int seed) {
-    earth_fill(c, ox, oy, 0, 0, 32, 32, t.earth, seed);
-    edge_rims(c, ox, oy, flags & ~E_TOP, t.earth);
-    if (flags & E_GRASS)
-        grass_top(c, ox, oy, t.grass, flags);
-    else if (flags & E_TOP)
-        edge_rims(c, ox, oy, E_TOP, t.earth);
-    hook_ring(c, ox, oy, 16, 18);
+    earth_fill(c, ox, oy, 0, 0, 32, 32, t.earth, t.earth_base, seed);
+    block_frame(c, ox, oy, flags & ~E_GRASS, t.earth, t.earth_base);
+    if (flags & E_GRASS) grass_top(c, ox, oy, t.grass, flags);
+    hook_bolts(c, ox, oy);
 }
 
-void brick_tile(Canvas& c, int ox, int oy, int ramp, int flags, int base) {
+void brick_tile(Canvas& c, int ox, int oy, int ramp, int flags, int base, bool weathered = false) {
     for (int row = 0; row < 4; row++) {
         int shift = (row & 1) ? 8 : 0;
         for (int b = -1; b < 3; b++) {
@@ -139,20 +137,23 @@ void brick_tile(Canvas& c, int ox, int oy, int ramp, int flags, int base) {
                     if (px < 0 || px > 31) continue;
                     int s = base;
                     if (y == 7 || x == 15)
-                        s = base - 4; // mortar
+                        s = base - 3; // mortar
                     else if (y == 0 || x == 0)
                         s = base + 2; // lit edge
                     else if (y == 6 || x == 14)
                         s = base - 1; // shaded edge
                     else if (hash3(px, py, ramp) % 11 == 0)
                         s = base - 1;
-                    pset(c, ox + px, oy + py, col(ramp, s));
+                    // Weathered: soot in the mortar, moss specks on the faces.
+                    if (weathered && s == base - 3) s = base - 5;
+                    bool moss = weathered && s == base && hash3(px, py, 17) % 9 == 0;
+                    pset(c, ox + px, oy + py, moss ? col(R_GREEN, 9) : col(ramp, s));
                 }
             }
         }
     }
-    edge_rims(c, ox, oy, flags, ramp);
-    hook_ring(c, ox, oy, 16, 16);
+    block_frame(c, ox, oy, flags, ramp, base);
+    hook_bolts(c, ox, oy);
 }
 
 void stone_tile(Canvas& c, int ox, int oy, int ramp, int base, int style) {
@@ -168,11 +169,11 @@ void stone_tile(Canvas& c, int ox, int oy, int ramp, int base, int style) {
     if (style == 1) { // moss on top
         for (int x = 0; x < 32; x++) {
             int d = 2 + int(hash3(x, 1, 5) % 4);
-            for (int y = 0; y < d; y++) pset(c, ox + x, oy + y, col(R_GREEN, y == 0 ? 11 : 8));
+            for (int y = 0; y < d; y++) pset(c, ox + x, oy + y, col(R_GREEN, y == 0 ? 12 : 9));
         }
     } else if (style == 2) { // crack
-        int x = 22, y = 3;
-        for (int k = 0; k < 12; k++) {
+        int x = 20, y = 6;
+        for (int k = 0; k < 10; k++) {
             pset(c, ox + x, oy + y, col(ramp, base - 4));
             pset(c, ox + x + 1, oy + y, col(ramp, base + 2));
             y += 2;
@@ -187,10 +188,25 @@ void stone_tile(Canvas& c, int ox, int oy, int ramp, int base, int style) {
         }
     }
     frame_rect(c, ox, oy, 32, 32, OUTLINE);
-    hook_ring(c, ox, oy, 16, 16);
+    hook_bolts(c, ox, oy);
 }
 
-// Glass: half of the pixels left transparent so the backdrop shows, bright shine, no ring.
+// Two parallel streaks of shine from the bottom left to the top right: the mark of the smooth
+// things the rope slides off.
+void shine(Canvas& c, int ox, int oy, int ramp) {
+    for (int k = 0; k < 20; k++) {
+        pset(c, ox + 6 + k, oy + 25 - k, WHITE);
+        pset(c, ox + 7 + k, oy + 25 - k, WHITE);
+        pset(c, ox + 8 + k, oy + 25 - k, col(ramp, 14));
+        if (k < 12) {
+            pset(c, ox + 14 + k, oy + 27 - k, WHITE);
+            pset(c, ox + 15 + k, oy + 27 - k, col(ramp, 14));
+        }
+    }
+}
+
+// Glass: a pale pane, half of the pixels left transparent so the backdrop shows through, a
+// light rim inside the ink line, the shine, no bolts. Ice adds frost flecks.
 void glass_tile(Canvas& c, int ox, int oy, int ramp, bool smooth) {
     for (int y = 1; y < 31; y++) {
         for (int x = 1; x < 31; x++) {
@@ -198,16 +214,12 @@ void glass_tile(Canvas& c, int ox, int oy, int ramp, bool smooth) {
             if (on) pset(c, ox + x, oy + y, col(ramp, smooth ? 11 : 12));
         }
     }
-    for (int k = 0; k < 22; k++) {
-        pset(c, ox + 5 + k, oy + 26 - k, WHITE);
-        pset(c, ox + 6 + k, oy + 26 - k, col(ramp, 14));
-        if (k < 10) pset(c, ox + 14 + k, oy + 28 - k, col(ramp, 15));
-    }
+    shine(c, ox, oy, ramp);
     frame_rect(c, ox, oy, 32, 32, OUTLINE);
     hline(c, ox + 1, ox + 30, oy + 1, col(ramp, 15));
     vline(c, ox + 1, oy + 1, oy + 30, col(ramp, 14));
-    hline(c, ox + 1, ox + 30, oy + 30, col(ramp, 8));
-    vline(c, ox + 30, oy + 1, oy + 30, col(ramp, 8));
+    hline(c, ox + 1, ox + 30, oy + 30, col(ramp, 9));
+    vline(c, ox + 30, oy + 1, oy + 30, col(ramp, 9));
     if (!smooth) {
         // Frost flecks for the ice look.
         for (int k = 0; k < 6; k++) {
@@ -217,7 +229,7 @@ void glass_tile(Canvas& c, int ox, int oy, int ramp, bool smooth) {
     }
 }
 
-// Metal plate with rivets at the corners and a hook ring on a square plate in the middle.
+// Metal plate with rivets along the edges and bolts in the corners.
 void metal_tile(Canvas& c, int ox, int oy, int ramp, int base, int style) {
     bevel_box(c, ox, oy, 32, 32, ramp, base);
     if (style == 1) { // horizontal girder
@@ -230,24 +242,23 @@ void metal_tile(Canvas& c, int ox, int oy, int ramp, int base, int style) {
             line(c, ox + 10, oy + 8 * k, ox + 21, oy + 8 * k + 8, col(ramp, base + 1));
     } else if (style == 3) { // grate
         for (int k = 4; k < 30; k += 4) {
-            hline(c, ox + 3, ox + 28, oy + k, col(ramp, base - 3));
-            vline(c, ox + k, oy + 3, oy + 28, col(ramp, base - 3));
+            hline(c, ox + 3, ox + 28, oy + k, col(ramp, base - 2));
+            vline(c, ox + k, oy + 3, oy + 28, col(ramp, base - 2));
         }
     } else if (style == 4) { // diamond tread
-        for (int y = 3; y < 29; y += 4)
-            for (int x = 3 + (y / 4 % 2) * 2; x < 29; x += 4) {
+        for (int y = 7; y < 26; y += 4)
+            for (int x = 7 + (y / 4 % 2) * 2; x < 26; x += 4) {
                 pset(c, ox + x, oy + y, col(ramp, base + 3));
                 pset(c, ox + x + 1, oy + y + 1, col(ramp, base - 3));
             }
+    } else { // plain plate with a rivet line along the middle
+        for (int x = 9; x < 24; x += 5) {
+            pset(c, ox + x, oy + 15, col(ramp, base + 4));
+            pset(c, ox + x + 1, oy + 16, col(ramp, base - 4));
+        }
     }
-    const int rv[4][2] = {{4, 4}, {27, 4}, {4, 27}, {27, 27}};
-    for (auto& r : rv) {
-        pset(c, ox + r[0], oy + r[1], col(ramp, base + 4));
-        pset(c, ox + r[0] + 1, oy + r[1] + 1, col(ramp, base - 4));
-    }
-    bevel_box(c, ox + 9, oy + 9, 14, 14, R_STONE, 8);
     frame_rect(c, ox, oy, 32, 32, OUTLINE);
-    hook_ring(c, ox, oy, 16, 16);
+    hook_bolts(c, ox, oy);
 }
 
 // ---- scenery --------------------------------------------------------------------------------
@@ -282,56 +293,155 @@ void tall_grass(Canvas& c, int ox, int oy, int ramp) {
     }
 }
 
-void window_tile(Canvas& c, int ox, int oy, int ramp) {
-    fill_rect(c, ox + 7, oy + 10, 18, 20, col(ramp, 3));
-    fill_ellipse(c, ox + 16, oy + 10, 9, 6, col(ramp, 3));
-    fill_rect(c, ox + 9, oy + 11, 14, 18, col(R_BLUE, 2));
-    fill_ellipse(c, ox + 16, oy + 11, 7, 5, col(R_BLUE, 2));
-    vline(c, ox + 16, oy + 6, oy + 29, col(ramp, 4));
-    hline(c, ox + 9, ox + 23, oy + 18, col(ramp, 4));
-    pset(c, ox + 11, oy + 9, col(R_SKY, 6));
-    pset(c, ox + 12, oy + 8, col(R_SKY, 6));
+// A muted wall panel: its face, a light top-left rim and a dark bottom-right rim, so that one
+// panel alone reads as a piece of wall and a mass of them as a panelled wall, never as a hole.
+void wall_edges(Canvas& c, int ox, int oy, int ramp, int face) {
+    hline(c, ox, ox + 31, oy, col(ramp, face + 3));
+    vline(c, ox, oy, oy + 31, col(ramp, face + 2));
+    hline(c, ox, ox + 31, oy + 31, col(ramp, face - 2));
+    vline(c, ox + 31, oy + 1, oy + 31, col(ramp, face - 2));
 }
 
+// An arched window with its frame and sill, set into whatever wall is already drawn there.
+void window_in_wall(Canvas& c, int ox, int oy, int ramp, int frame) {
+    fill_rect(c, ox + 8, oy + 11, 16, 16, col(ramp, frame));
+    fill_ellipse(c, ox + 16, oy + 11, 8, 6, col(ramp, frame));
+    fill_rect(c, ox + 10, oy + 12, 12, 15, col(R_BLUE, 3));
+    fill_ellipse(c, ox + 16, oy + 12, 6, 5, col(R_BLUE, 3));
+    vline(c, ox + 16, oy + 7, oy + 26, col(ramp, frame));
+    hline(c, ox + 10, ox + 21, oy + 17, col(ramp, frame));
+    pset(c, ox + 12, oy + 10, col(R_SKY, 8));
+    pset(c, ox + 13, oy + 9, col(R_SKY, 8));
+    pset(c, ox + 11, oy + 12, col(R_SKY, 7));
+    // The sill.
+    fill_rect(c, ox + 6, oy + 27, 20, 2, col(ramp, frame + 2));
+    hline(c, ox + 6, ox + 25, oy + 29, col(ramp, frame - 2));
+}
+
+// Scenery 4: a window only ever comes in a piece of stone wall.
+void window_tile(Canvas& c, int ox, int oy, int ramp) {
+    for (int y = 0; y < 32; y++)
+        for (int x = 0; x < 32; x++) {
+            int row = y / 8, bx = (x + (row & 1) * 8) % 16;
+            int s = (y % 8 == 7 || bx == 15) ? 3 : 5;
+            pset(c, ox + x, oy + y, col(ramp, s));
+        }
+    wall_edges(c, ox, oy, ramp, 5);
+    window_in_wall(c, ox, oy, ramp, 7);
+}
+
+// A pillar is built from the ground up: 7 the base on its plinth (standing on the cell's bottom
+// edge), 5 the fluted shaft, 6 the capital under whatever it carries.
 void pillar(Canvas& c, int ox, int oy, int ramp, int part) {
-    for (int x = 8; x < 24; x++) {
-        int s = x < 11 ? 6 : x < 18 ? 5 : x < 22 ? 4 : 3;
-        if ((x - 8) % 4 == 3) s -= 1;
+    for (int x = 9; x < 23; x++) {
+        int s = x < 12 ? 7 : x < 18 ? 6 : x < 21 ? 5 : 4;
+        if ((x - 9) % 4 == 3) s -= 1;
         vline(c, ox + x, oy, oy + 31, col(ramp, s));
     }
+    vline(c, ox + 8, oy, oy + 31, col(ramp, 3));
+    vline(c, ox + 23, oy, oy + 31, col(ramp, 3));
     if (part == 1) { // capital
-        fill_rect(c, ox + 4, oy, 24, 6, col(ramp, 5));
-        hline(c, ox + 4, ox + 27, oy, col(ramp, 7));
-        fill_rect(c, ox + 6, oy + 6, 20, 3, col(ramp, 4));
-    } else if (part == 2) { // base
-        fill_rect(c, ox + 5, oy + 25, 22, 7, col(ramp, 5));
-        hline(c, ox + 5, ox + 26, oy + 25, col(ramp, 7));
-        fill_rect(c, ox + 7, oy + 22, 18, 3, col(ramp, 4));
+        fill_rect(c, ox + 3, oy, 26, 5, col(ramp, 6));
+        hline(c, ox + 3, ox + 28, oy, col(ramp, 8));
+        hline(c, ox + 3, ox + 28, oy + 4, col(ramp, 3));
+        fill_rect(c, ox + 6, oy + 5, 20, 3, col(ramp, 5));
+        hline(c, ox + 6, ox + 25, oy + 7, col(ramp, 3));
+    } else if (part == 2) { // base on a plinth
+        fill_rect(c, ox + 6, oy + 21, 20, 3, col(ramp, 6));
+        hline(c, ox + 6, ox + 25, oy + 21, col(ramp, 8));
+        fill_rect(c, ox + 3, oy + 24, 26, 8, col(ramp, 5));
+        hline(c, ox + 3, ox + 28, oy + 24, col(ramp, 7));
+        vline(c, ox + 3, oy + 24, oy + 31, col(ramp, 6));
+        vline(c, ox + 28, oy + 24, oy + 31, col(ramp, 3));
+        hline(c, ox + 3, ox + 28, oy + 31, col(ramp, 2));
     }
 }
 
 void chain_bg(Canvas& c, int ox, int oy) {
-    for (int y = 0; y < 32; y += 6) {
+    // Links 6 pixels apart that end inside the cell.
+    for (int y = 0; y < 28; y += 6) {
         fill_ellipse(c, ox + 16, oy + y + 3, 2.5f, 3.5f, col(R_STONE, 5));
         fill_ellipse(c, ox + 16, oy + y + 3, 1.0f, 2.0f, KEY);
     }
 }
 
+// A wooden board on a post whose foot is the cell's bottom edge, so that a sign placed on a floor
+// stands on it.
+void sign_board(Canvas& c, int ox, int oy) {
+    fill_rect(c, ox + 14, oy + 20, 4, 12, col(R_WOOD, 6));
+    vline(c, ox + 14, oy + 20, oy + 31, col(R_WOOD, 8));
+    vline(c, ox + 17, oy + 20, oy + 31, col(R_WOOD, 4));
+    fill_rect(c, ox + 1, oy + 3, 30, 17, col(R_WOOD, 9));
+    frame_rect(c, ox + 1, oy + 3, 30, 17, col(R_WOOD, 4));
+    hline(c, ox + 2, ox + 29, oy + 4, col(R_WOOD, 11));
+    hline(c, ox + 2, ox + 29, oy + 18, col(R_WOOD, 7));
+    for (int k = 0; k < 5; k++) {
+        uint32_t r = hash3(k, 11, 3);
+        pset(c, ox + 3 + int(r % 26), oy + 6 + int((r >> 8) % 11), col(R_WOOD, 8));
+    }
+}
+
 void sign(Canvas& c, int ox, int oy, int ramp, int dir) {
-    fill_rect(c, ox + 14, oy + 16, 4, 16, col(R_WOOD, 5));
-    fill_rect(c, ox + 5, oy + 5, 22, 12, col(R_WOOD, 8));
-    hline(c, ox + 5, ox + 26, oy + 5, col(R_WOOD, 10));
-    hline(c, ox + 5, ox + 26, oy + 16, col(R_WOOD, 4));
-    uint8_t a = col(ramp, 12);
+    sign_board(c, ox, oy);
+    uint8_t a = col(ramp, 12), d = col(ramp, 6);
+    int cy = oy + 11;
     if (dir == 0) { // right
-        hline(c, ox + 9, ox + 21, oy + 11, a);
-        for (int k = 0; k < 4; k++) vline(c, ox + 21 - k, oy + 11 - k, oy + 11 + k, a);
+        fill_rect(c, ox + 7, cy - 1, 12, 3, a);
+        for (int k = 0; k < 5; k++) vline(c, ox + 23 - k, cy - k, cy + k, a);
+        hline(c, ox + 7, ox + 19, cy + 2, d);
     } else if (dir == 1) { // left
-        hline(c, ox + 10, ox + 22, oy + 11, a);
-        for (int k = 0; k < 4; k++) vline(c, ox + 10 + k, oy + 11 - k, oy + 11 + k, a);
+        fill_rect(c, ox + 13, cy - 1, 12, 3, a);
+        for (int k = 0; k < 5; k++) vline(c, ox + 8 + k, cy - k, cy + k, a);
+        hline(c, ox + 13, ox + 24, cy + 2, d);
     } else { // up
-        vline(c, ox + 16, oy + 8, oy + 15, a);
-        for (int k = 0; k < 3; k++) hline(c, ox + 16 - k, ox + 16 + k, oy + 7 + k, a);
+        fill_rect(c, ox + 15, cy - 2, 3, 9, a);
+        for (int k = 0; k < 5; k++) hline(c, ox + 16 - k, ox + 16 + k, oy + 5 + k, a);
+    }
+}
+
+// Signs that teach the controls (back-layer 614..619): key caps on a board.
+void control_sign(Canvas& c, int ox, int oy, int kind) {
+    sign_board(c, ox, oy);
+    const uint8_t icon = col(R_STONE, 14), icon_dark = col(R_STONE, 5);
+    switch (kind) {
+    case 0: // walk: the left and right arrow keys
+        draw_key_cap(c, ox + 4, oy + 5, 11, 12, KEY_LEFT, 0, false);
+        draw_key_cap(c, ox + 17, oy + 5, 11, 12, KEY_RIGHT, 0, false);
+        break;
+    case 1: // aim up and climb: the up arrow key, a rope rising to its hook
+        draw_key_cap(c, ox + 5, oy + 5, 11, 12, KEY_UP, 0, false);
+        vline(c, ox + 23, oy + 9, oy + 16, icon);
+        vline(c, ox + 24, oy + 9, oy + 16, icon_dark);
+        for (int k = 0; k < 3; k++) hline(c, ox + 23 - k, ox + 24 + k, oy + 6 + k, icon);
+        break;
+    case 2: // rope: Z, a rope thrown up to a hook
+        draw_key_cap(c, ox + 3, oy + 5, 11, 12, KEY_LETTER, 'Z', false);
+        line(c, ox + 17, oy + 17, ox + 25, oy + 9, icon);
+        line(c, ox + 18, oy + 17, ox + 26, oy + 9, icon_dark);
+        hline(c, ox + 23, ox + 28, oy + 7, icon);
+        vline(c, ox + 25, oy + 5, oy + 10, icon);
+        pset(c, ox + 23, oy + 8, icon);
+        pset(c, ox + 28, oy + 8, icon);
+        break;
+    case 3: // jump: X, an arc with an arrow head
+        draw_key_cap(c, ox + 3, oy + 5, 11, 12, KEY_LETTER, 'X', false);
+        for (int k = 0; k <= 12; k++) {
+            float t = k / 12.0f;
+            int x = ox + 16 + k, y = oy + 17 - int(std::lround(10 * 4 * t * (1 - t)));
+            if (k % 2 == 0) pset(c, x, y, icon);
+        }
+        hline(c, ox + 26, ox + 28, oy + 16, icon);
+        vline(c, ox + 28, oy + 14, oy + 16, icon);
+        break;
+    case 4: // pause: C, two bars
+        draw_key_cap(c, ox + 3, oy + 5, 11, 12, KEY_LETTER, 'C', false);
+        fill_rect(c, ox + 18, oy + 7, 3, 9, icon);
+        fill_rect(c, ox + 24, oy + 7, 3, 9, icon);
+        vline(c, ox + 20, oy + 7, oy + 15, icon_dark);
+        vline(c, ox + 26, oy + 7, oy + 15, icon_dark);
+        break;
+    default: // a plain board
+        break;
     }
 }
 
@@ -424,6 +534,7 @@ void bg_wall(Canvas& c, int ox, int oy, int ramp, int kind) {
             pset(c, ox + x, oy + y, col(ramp, s));
         }
     }
+    wall_edges(c, ox, oy, ramp, 2);
 }
 
 void banner(Canvas& c, int ox, int oy, int ramp) {
@@ -453,19 +564,23 @@ void bones(Canvas& c, int ox, int oy) {
     thick_line(c, ox + 18, oy + 29, ox + 28, oy + 27, 1.0f, col(R_SAND, 8));
 }
 
-// Rising air for slow-fall tiles: pale streaks with small arrowheads, transparent between.
-void updraft(Canvas& c, int ox, int oy, int phase, int ramp) {
-    for (int k = 0; k < 4; k++) {
-        int x = 4 + k * 8 + ((k + phase) % 2);
-        int y0 = (phase * 8 + k * 11) % 32;
-        for (int len = 0; len < 10; len++) {
-            int y = (y0 + 32 - len) % 32;
-            uint8_t v = len < 3 ? col(ramp, 15) : col(ramp, 12);
-            if (len < 7 || (len % 2)) pset(c, ox + x, oy + y, v);
+// Rising air for slow-fall tiles: white chevrons pointing up, edged below in dark teal so that
+// they show on a pale sky as well as a dark one, over a dotted trail; transparent between. Two
+// columns of chevrons 16 pixels apart that climb 4 pixels a step, so the four animation steps
+// loop and stacked tiles join into one rising column.
+void updraft(Canvas& c, int ox, int oy, int phase) {
+    for (int column = 0; column < 2; column++) {
+        int cx = column ? 23 : 8;
+        for (int j = 0; j < 2; j++) {
+            int apex = ((j * 16 + column * 8 - phase * 4) % 32 + 32) % 32;
+            for (int dx = -3; dx <= 3; dx++) {
+                int y = apex + std::abs(dx);
+                pset(c, ox + cx + dx, oy + y % 32, std::abs(dx) < 3 ? WHITE : col(R_TEAL, 13));
+                pset(c, ox + cx + dx, oy + (y + 1) % 32, col(R_TEAL, 9));
+                pset(c, ox + cx + dx, oy + (y + 2) % 32, col(R_TEAL, 3));
+            }
+            for (int t = 7; t < 14; t += 3) pset(c, ox + cx, oy + (apex + t) % 32, col(R_TEAL, 10));
         }
-        int ty = (y0 + 32 - 10) % 32;
-        pset(c, ox + x - 1, oy + (ty + 2) % 32, col(ramp, 13));
-        pset(c, ox + x + 1, oy + (ty + 2) % 32, col(ramp, 13));
     }
 }
 
@@ -690,7 +805,7 @@ void draw_animated(Canvas& c, int ox, int oy, int index, int f, const Theme& t) 
         twinkle(c, ox, oy, f, t.glass);
         break;
     default:
-        updraft(c, ox, oy, f, R_SKY);
+        updraft(c, ox, oy, f);
         break; // 718, 719
     }
 }
@@ -759,6 +874,11 @@ void draw_scenery(Canvas& c, int ox, int oy, int v, const Theme& t) {
         }
         return;
     }
+    // Row 6 columns 14..19: the signs that teach the controls.
+    if (row == 6 && colm >= 14) {
+        control_sign(c, ox, oy, colm - 14);
+        return;
+    }
     // Rows 3 to 6: walls to fill interiors and more props, in four hues.
     int ramps[4] = {t.stone, t.earth, t.brick, t.glass};
     int ramp = ramps[(row - 3) % 4];
@@ -777,10 +897,10 @@ void draw_scenery(Canvas& c, int ox, int oy, int v, const Theme& t) {
         break;
     case 4:
         bg_wall(c, ox, oy, ramp, 1);
-        window_tile(c, ox, oy, ramp);
+        window_in_wall(c, ox, oy, ramp, 4);
         break;
     case 5:
-        banner(c, ox, oy, t.accent + (colm >= 10 ? 0 : 0));
+        banner(c, ox, oy, t.accent);
         break;
     case 6:
         crystal_bg(c, ox, oy, ramp);
@@ -828,10 +948,10 @@ void solid_a(Canvas& c, int ox, int oy, int k, const Theme& t) {
         ground_tile(c, ox, oy, t, E_GRASS | E_LEFT | E_RIGHT | E_BOTTOM, 6);
         break;
     case 6:
-        brick_tile(c, ox, oy, t.brick, 0, 8);
+        brick_tile(c, ox, oy, t.brick, 0, t.brick_base);
         break;
     case 7:
-        brick_tile(c, ox, oy, t.brick, E_TOP, 8);
+        brick_tile(c, ox, oy, t.brick, E_TOP, t.brick_base);
         break;
     case 8:
         stone_tile(c, ox, oy, t.stone, 8, 0);
@@ -855,13 +975,13 @@ void solid_a(Canvas& c, int ox, int oy, int k, const Theme& t) {
         ground_tile(c, ox, oy, t, E_RIGHT | E_BOTTOM, 10);
         break;
     case 15:
-        brick_tile(c, ox, oy, t.brick, 0, 6);
+        brick_tile(c, ox, oy, t.brick, 0, t.brick_base, true);
         break;
     case 16:
         stone_tile(c, ox, oy, t.stone, 8, 3);
         break;
     case 17:
-        stone_tile(c, ox, oy, t.stone, 6, 0);
+        stone_tile(c, ox, oy, t.stone, 7, 0);
         break;
     default:
         stone_tile(c, ox, oy, t.stone, 8, 2);
@@ -870,9 +990,9 @@ void solid_a(Canvas& c, int ox, int oy, int k, const Theme& t) {
 }
 
 void solid_b(Canvas& c, int ox, int oy, int k, const Theme& t) {
-    // Three finishes: the set's metal, blue steel and brass, kept darker than the bright ones.
+    // Three finishes: the set's metal, blue steel and brass.
     const int ramps[3] = {t.metal, R_SKY, R_GOLD};
-    const int bases[3] = {8, 6, 6};
+    const int bases[3] = {t.metal == R_BLUE ? 10 : 8, 8, 6};
     int ramp = ramps[k / 6 % 3], base = bases[k / 6 % 3];
     if (k % 6 == 5)
         stone_tile(c, ox, oy, ramp, base - 1, 3);
@@ -949,7 +1069,7 @@ void front_decoration(Canvas& c, int ox, int oy, int k, const Theme& t) {
         mushroom(c, ox, oy - 2, t.accent);
         break;
     case 13: // chain across the face
-        for (int x = 0; x < 32; x += 6) {
+        for (int x = 0; x < 28; x += 6) {
             fill_ellipse(c, ox + x + 3, oy + 16, 3.5f, 2.2f, col(R_STONE, 9));
             fill_ellipse(c, ox + x + 3, oy + 16, 2.0f, 0.8f, KEY);
         }
@@ -993,7 +1113,7 @@ Canvas build_back(int set) {
         for (int k = 0; k < 20; k++) {
             int v = row * 100 + k;
             if (v == 318 || v == 319 || v == 418 || v == 419)
-                updraft(back, 32 * k, 32 * row, k + row, R_SKY);
+                updraft(back, 32 * k, 32 * row, k + row);
             else
                 draw_scenery(back, 32 * k, 32 * row, v, t);
         }
@@ -1015,37 +1135,52 @@ void gen_tile_sheets(int set) {
 }
 
 // ---- objects --------------------------------------------------------------------------------
+// Hazards are the brightest things in a room after the player: light bodies in red, gold and
+// white inside a full ink outline, so that the body carries them on dark backdrops and the
+// outline on light ones. No scenery uses their colours at their brightness.
+
+// Diagonal gold-and-ink warning stripes, three pixels wide.
+void hazard_stripes(Canvas& c, int x, int y, int w, int h) {
+    for (int j = 0; j < h; j++)
+        for (int i = 0; i < w; i++) {
+            bool gold = ((x + i + y + j) / 3) % 2 == 0;
+            uint8_t v = gold ? col(R_GOLD, j == 0 ? 15 : 13) : grey(j == 0 ? 3 : 1);
+            pset(c, x + i, y + j, v);
+        }
+}
 
 void obj_spikes(Canvas& c, int ox, int oy) {
-    fill_rect(c, ox + 1, oy + 26, 30, 6, col(R_STONE, 4));
-    hline(c, ox + 1, ox + 30, oy + 26, col(R_STONE, 7));
+    hazard_stripes(c, ox + 1, oy + 25, 30, 6);
     for (int k = 0; k < 4; k++) {
-        float x = ox + 4.0f + k * 8;
-        float p[6] = {x - 3.5f, float(oy + 27), x, float(oy + 6), x + 3.5f, float(oy + 27)};
-        fill_poly(c, p, 3, col(R_STONE, 11));
-        line(c, int(x), oy + 8, int(x) - 2, oy + 25, col(R_STONE, 14));
-        line(c, int(x) + 1, oy + 10, int(x) + 2, oy + 25, col(R_STONE, 6));
-        pset(c, int(x), oy + 6, col(R_RED, 11));
-        pset(c, int(x), oy + 7, col(R_RED, 9));
-        pset(c, int(x), oy + 8, col(R_RED, 8));
+        float x = ox + 4.5f + k * 7.7f;
+        float full[6] = {x - 3.6f, float(oy + 25), x, float(oy + 4), x + 3.6f, float(oy + 25)};
+        float left[6] = {x - 3.6f, float(oy + 25), x, float(oy + 4), x, float(oy + 25)};
+        fill_poly(c, full, 3, col(R_STONE, 10));
+        fill_poly(c, left, 3, col(R_STONE, 14));
+        vline(c, int(x), oy + 9, oy + 24, WHITE);
+        // Blood-red tips.
+        for (int j = 0; j < 5; j++)
+            hline(c, int(x) - j / 2, int(x) + j / 3, oy + 4 + j, col(R_RED, 11));
+        pset(c, int(x), oy + 4, col(R_RED, 13));
     }
     outline_region(c, ox, oy, 32, 32, OUTLINE);
 }
 
 void obj_fire(Canvas& c, int ox, int oy) {
-    fill_rect(c, ox + 3, oy + 27, 26, 5, col(R_WOOD, 4));
-    for (int k = 0; k < 3; k++) line(c, ox + 4, oy + 28 + k, ox + 27, oy + 30 - k, col(R_WOOD, 6));
-    float p1[10] = {float(ox + 4),  float(oy + 28), float(ox + 7), float(oy + 10), float(ox + 13),
-                    float(oy + 16), float(ox + 16), float(oy + 2), float(ox + 28), float(oy + 28)};
+    fill_rect(c, ox + 3, oy + 27, 26, 4, col(R_WOOD, 6));
+    for (int k = 0; k < 2; k++) line(c, ox + 4, oy + 28 + k, ox + 27, oy + 30 - k, col(R_WOOD, 9));
+    float p1[10] = {float(ox + 3),  float(oy + 28), float(ox + 6), float(oy + 9),  float(ox + 12),
+                    float(oy + 15), float(ox + 16), float(oy + 1), float(ox + 29), float(oy + 28)};
     fill_poly(c, p1, 5, col(R_RED, 9));
-    float p2[10] = {float(ox + 8),  float(oy + 28), float(ox + 10), float(oy + 16), float(ox + 14),
-                    float(oy + 20), float(ox + 17), float(oy + 9),  float(ox + 24), float(oy + 28)};
+    float p2[10] = {float(ox + 7),  float(oy + 28), float(ox + 9), float(oy + 14), float(ox + 14),
+                    float(oy + 19), float(ox + 17), float(oy + 7), float(ox + 25), float(oy + 28)};
     fill_poly(c, p2, 5, col(R_ORANGE, 11));
-    float p3[8] = {float(ox + 12), float(oy + 28), float(ox + 15), float(oy + 17),
-                   float(ox + 18), float(oy + 21), float(ox + 20), float(oy + 28)};
+    float p3[8] = {float(ox + 11), float(oy + 28), float(ox + 14), float(oy + 15),
+                   float(ox + 18), float(oy + 19), float(ox + 21), float(oy + 28)};
     fill_poly(c, p3, 4, col(R_GOLD, 14));
-    pset(c, ox + 24, oy + 8, col(R_ORANGE, 12));
-    pset(c, ox + 6, oy + 5, col(R_ORANGE, 11));
+    fill_ellipse(c, ox + 16, oy + 25, 3, 2.5f, WHITE);
+    pset(c, ox + 25, oy + 7, col(R_ORANGE, 13));
+    pset(c, ox + 5, oy + 4, col(R_ORANGE, 12));
     outline_region(c, ox, oy, 32, 32, OUTLINE);
 }
 
@@ -1053,35 +1188,45 @@ void obj_saw(Canvas& c, int ox, int oy) {
     for (int k = 0; k < 12; k++) {
         float a = k * 30 * kPi / 180, b = a + 0.3f;
         float p[6] = {ox + 16 + std::cos(a) * 10,         oy + 16 + std::sin(a) * 10,
-                      ox + 16 + std::cos(b) * 15,         oy + 16 + std::sin(b) * 15,
+                      ox + 16 + std::cos(b) * 15.5f,      oy + 16 + std::sin(b) * 15.5f,
                       ox + 16 + std::cos(a + 0.52f) * 10, oy + 16 + std::sin(a + 0.52f) * 10};
-        fill_poly(c, p, 3, col(R_STONE, 12));
+        fill_poly(c, p, 3, col(R_STONE, 14));
     }
-    shade_ball(c, ox + 16, oy + 16, 11, R_STONE, 6, 14);
+    shade_ball(c, ox + 16, oy + 16, 11, R_STONE, 8, 15);
     for (int k = 0; k < 3; k++) {
         float a = k * 120 * kPi / 180;
         thick_line(c, ox + 16, oy + 16, ox + 16 + std::cos(a) * 8, oy + 16 + std::sin(a) * 8, 1.0f,
-                   col(R_STONE, 5));
+                   col(R_STONE, 7));
     }
-    shade_ball(c, ox + 16, oy + 16, 3.5f, R_RED, 6, 13);
+    shade_ball(c, ox + 16, oy + 16, 4, R_RED, 8, 14);
     outline_region(c, ox, oy, 32, 32, OUTLINE);
 }
 
+// A bramble of two crimson stems with long pale thorns: sharp, not leafy, so it never reads as
+// a bush.
 void obj_thorns(Canvas& c, int ox, int oy) {
-    for (int k = 0; k < 4; k++) {
-        float y = oy + 8.0f + k * 6;
-        for (int x = 0; x < 30; x++) {
-            int yy = int(y + std::sin(x * 0.5f + k * 2) * 3);
-            pset(c, ox + 1 + x, yy, col(R_GREEN, 4));
-            pset(c, ox + 1 + x, yy + 1, col(R_GREEN, 3));
-            if ((x + k * 3) % 6 == 0) {
-                pset(c, ox + 1 + x, yy - 1, col(R_VIOLET, 8));
-                pset(c, ox + 1 + x, yy - 2, col(R_RED, 10));
-                pset(c, ox + 1 + x, yy + 2, col(R_VIOLET, 8));
-                pset(c, ox + 1 + x, yy + 3, col(R_RED, 10));
-            }
+    auto stem_y = [](int k, float x) {
+        return 12.0f + k * 11.0f + std::sin(x * 0.4f + k * 2.6f) * 3.0f;
+    };
+    // Thorns first, so that the stems cover their roots.
+    for (int k = 0; k < 2; k++)
+        for (int n = 0; n < 6; n++) {
+            float x = 3.0f + n * 5.2f + k * 2.5f;
+            float y = stem_y(k, x);
+            float dir = (n + k) % 2 ? -1.0f : 1.0f;
+            float lean = (n % 3 - 1) * 1.5f;
+            float p[6] = {ox + x - 2.2f,       oy + y,        ox + x + lean,
+                          oy + y + dir * 7.5f, ox + x + 2.2f, oy + y};
+            fill_poly(c, p, 3, col(R_GOLD, 13));
+            pset(c, ox + int(x + lean * 0.8f), oy + int(y + dir * 6.0f), WHITE);
         }
-    }
+    for (int k = 0; k < 2; k++)
+        for (int x = 0; x < 31; x++) {
+            int yy = int(std::lround(stem_y(k, float(x))));
+            pset(c, ox + x, oy + yy - 1, col(R_RED, 12));
+            pset(c, ox + x, oy + yy, col(R_RED, 10));
+            pset(c, ox + x, oy + yy + 1, col(R_RED, 8));
+        }
     outline_region(c, ox, oy, 32, 32, OUTLINE);
 }
 
@@ -1100,33 +1245,40 @@ void obj_chest(Canvas& c, int ox, int oy, bool open) {
     outline_region(c, ox, oy, 32, 32, OUTLINE);
 }
 
-void obj_plain_block(Canvas& c, int ox, int oy) {
-    bevel_box(c, ox, oy, 32, 32, R_STONE, 7);
-    frame_rect(c, ox + 3, oy + 3, 26, 26, col(R_STONE, 5));
-    line(c, ox + 4, oy + 4, ox + 27, oy + 27, col(R_STONE, 5));
-    line(c, ox + 27, oy + 4, ox + 4, oy + 27, col(R_STONE, 5));
-    line(c, ox + 5, oy + 4, ox + 28, oy + 27, col(R_STONE, 9));
+// The block the rope does not catch: frosted glass, pale and smooth, with the shine of the glass
+// tiles and no bolts.
+void obj_plain_block(Canvas& c, int ox, int oy, int ramp) {
+    for (int y = 1; y < 31; y++)
+        for (int x = 1; x < 31; x++)
+            pset(c, ox + x, oy + y, col(ramp, (x + 2 * y) % 5 == 0 ? 12 : 10));
+    hline(c, ox + 1, ox + 30, oy + 1, col(ramp, 15));
+    vline(c, ox + 1, oy + 1, oy + 30, col(ramp, 14));
+    hline(c, ox + 1, ox + 30, oy + 30, col(ramp, 7));
+    vline(c, ox + 30, oy + 1, oy + 30, col(ramp, 8));
+    frame_rect(c, ox + 4, oy + 4, 24, 24, col(ramp, 12));
+    shine(c, ox, oy, ramp);
     frame_rect(c, ox, oy, 32, 32, OUTLINE);
 }
 
 void obj_hook_block(Canvas& c, int ox, int oy, int k, const Theme& t) {
     int style = k % 4;
     if (style == 0) { // wooden crate
-        bevel_box(c, ox, oy, 32, 32, R_WOOD, 8);
-        fill_rect(c, ox + 3, oy + 3, 26, 26, col(R_WOOD, 7));
-        for (int y = 3; y < 29; y += 6) hline(c, ox + 3, ox + 28, oy + y, col(R_WOOD, 5));
-        frame_rect(c, ox + 2, oy + 2, 28, 28, col(R_WOOD, 10));
+        bevel_box(c, ox, oy, 32, 32, R_WOOD, 9);
+        fill_rect(c, ox + 3, oy + 3, 26, 26, col(R_WOOD, 8));
+        for (int y = 8; y < 26; y += 6) hline(c, ox + 3, ox + 28, oy + y, col(R_WOOD, 5));
+        frame_rect(c, ox + 2, oy + 2, 28, 28, col(R_WOOD, 11));
     } else if (style == 1) {
         stone_tile(c, ox, oy, t.stone, 8, 0);
     } else if (style == 2) {
-        metal_tile(c, ox, oy, t.metal, 8, 4);
+        metal_tile(c, ox, oy, t.metal, t.metal == R_BLUE ? 10 : 8, 4);
     } else {
-        stone_tile(c, ox, oy, t.brick, 8, 3);
+        stone_tile(c, ox, oy, t.brick, t.brick_base, 3);
     }
     frame_rect(c, ox, oy, 32, 32, OUTLINE);
-    hook_ring(c, ox, oy, 16, 16);
+    hook_bolts(c, ox, oy);
 }
 
+// Planks: blocks to stand on that the rope does not catch; thin, no bolts.
 void obj_platform(Canvas& c, int ox, int oy, int k) {
     int ramp = (k % 3 == 0) ? R_WOOD : (k % 3 == 1) ? R_STONE : R_SAND;
     bevel_box(c, ox, oy, 32, 9, ramp, 8);
@@ -1159,23 +1311,27 @@ void obj_lift(Canvas& c, int ox, int oy, bool vertical) {
     outline_region(c, ox, oy, 32, 32, OUTLINE);
 }
 
+// A hook block that hurts: the bolted red block the rope catches, ringed with bright spikes,
+// arrows for its travel.
 void obj_spiked_hook(Canvas& c, int ox, int oy, bool vertical) {
-    // Spikes on all four sides around a dark block with a big ring: hook it, do not touch it.
     for (int k = 0; k < 4; k++) {
         float a = 6.0f + k * 6.7f;
         float up[6] = {ox + a - 2.5f, oy + 6.f, ox + a, oy + 0.f, ox + a + 2.5f, oy + 6.f};
         float dn[6] = {ox + a - 2.5f, oy + 26.f, ox + a, oy + 32.f, ox + a + 2.5f, oy + 26.f};
         float lf[6] = {ox + 6.f, oy + a - 2.5f, ox + 0.f, oy + a, ox + 6.f, oy + a + 2.5f};
         float rt[6] = {ox + 26.f, oy + a - 2.5f, ox + 32.f, oy + a, ox + 26.f, oy + a + 2.5f};
-        fill_poly(c, up, 3, col(R_STONE, 12));
-        fill_poly(c, dn, 3, col(R_STONE, 9));
-        fill_poly(c, lf, 3, col(R_STONE, 11));
-        fill_poly(c, rt, 3, col(R_STONE, 9));
+        fill_poly(c, up, 3, col(R_STONE, 15));
+        fill_poly(c, dn, 3, col(R_STONE, 12));
+        fill_poly(c, lf, 3, col(R_STONE, 14));
+        fill_poly(c, rt, 3, col(R_STONE, 12));
     }
-    bevel_box(c, ox + 5, oy + 5, 22, 22, R_RED, 5);
-    hook_ring(c, ox, oy, 16, 16);
-    arrows(c, ox + 16, oy + 16, vertical, col(R_GOLD, 13));
-    hook_ring(c, ox, oy, 16, 16);
+    bevel_box(c, ox + 5, oy + 5, 22, 22, R_RED, 10);
+    frame_rect(c, ox + 5, oy + 5, 22, 22, OUTLINE);
+    bolt(c, ox + 8, oy + 8);
+    bolt(c, ox + 22, oy + 8);
+    bolt(c, ox + 8, oy + 22);
+    bolt(c, ox + 22, oy + 22);
+    arrows(c, ox + 16, oy + 16, vertical, WHITE);
     outline_region(c, ox, oy, 32, 32, OUTLINE);
 }
 
@@ -1188,7 +1344,7 @@ Canvas build_objects(int set) {
     obj_thorns(c, 128, 0);
     obj_chest(c, 160, 0, false);
     obj_chest(c, 192, 0, true);
-    obj_plain_block(c, 224, 0);
+    obj_plain_block(c, 224, 0, t.glass);
     for (int k = 0; k < 32; k++) obj_hook_block(c, 32 * k, 160, k, t);
     for (int k = 0; k <= 20; k++) obj_hook_block(c, 32 * k, 192, k + 1, t);
     for (int k = 21; k < 32; k++) obj_platform(c, 32 * k, 192, k - 21);

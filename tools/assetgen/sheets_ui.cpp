@@ -62,6 +62,45 @@ void draw_sparkle(Canvas& c, int x, int y, int size, uint8_t v) {
     }
 }
 
+void draw_key_cap(Canvas& c, int x, int y, int w, int h, KeyLegend legend, char letter, bool lit) {
+    hline(c, x + 1, x + w - 2, y, OUTLINE);
+    hline(c, x + 1, x + w - 2, y + h - 1, OUTLINE);
+    vline(c, x, y + 1, y + h - 2, OUTLINE);
+    vline(c, x + w - 1, y + 1, y + h - 2, OUTLINE);
+    const int face_h = h - 4;
+    fill_rect(c, x + 1, y + 1, w - 2, face_h, lit ? col(R_GOLD, 13) : grey(11));
+    hline(c, x + 1, x + w - 2, y + 1, lit ? col(R_GOLD, 15) : grey(13));
+    fill_rect(c, x + 1, y + 1 + face_h, w - 2, 2, lit ? col(R_GOLD, 7) : grey(6));
+    const uint8_t ink = lit ? OUTLINE : grey(2);
+    const int cx = x + w / 2, cy = y + 1 + face_h / 2;
+    switch (legend) {
+    case KEY_LEFT:
+    case KEY_RIGHT: {
+        int s = legend == KEY_LEFT ? -1 : 1;
+        for (int k = 0; k < 3; k++) vline(c, cx + s * (2 - k), cy - k, cy + k, ink);
+        hline(c, cx - s * 2, cx, cy, ink);
+        break;
+    }
+    case KEY_UP:
+    case KEY_DOWN: {
+        int s = legend == KEY_UP ? -1 : 1;
+        int my = y + 1 + (face_h - 1) / 2;
+        for (int k = 0; k < 3; k++) hline(c, cx - k, cx + k, my + s * (2 - k), ink);
+        vline(c, cx, my - s * 2, my, ink);
+        break;
+    }
+    case KEY_LETTER: {
+        TextStyle st;
+        st.ink = ink;
+        st.shadow = 0;
+        draw_text(c, cx - 2, y + 1 + (face_h - 7) / 2, std::string(1, letter), st);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
 void draw_banner(Canvas& c, int cx, int y, const char* text, int ramp) {
     TextStyle st;
     st.ink = WHITE;
@@ -87,12 +126,20 @@ void draw_banner(Canvas& c, int cx, int y, const char* text, int ramp) {
 
 namespace {
 
+// The status bars print these strips straight over play, so every word and digit sits on a
+// dark plate of its own: the bars read the same over a bright sky and a dark cave. The plates
+// of the digits and of the time separators join into one band behind a whole number.
+constexpr uint8_t kPlate = col(R_BLUE, 1);
+
 void gen_fonts2() {
     Canvas c = canvas_new(100, 136);
     TextStyle dg = style_digits();
+    fill_rect(c, 0, 0, 100, 8, kPlate);
     for (int d = 0; d < 10; d++) draw_text(c, 10 * d + 1, 0, std::string(1, char('0' + d)), dg);
     TextStyle lb = style_label();
     // Separators between the two-digit fields of a time: minutes:seconds:frames.
+    fill_rect(c, 20, 8, 10, 8, kPlate);
+    fill_rect(c, 50, 8, 10, 8, kPlate);
     draw_text(c, 22, 8, ":", dg);
     draw_text(c, 52, 8, ":", dg);
     struct Label {
@@ -104,7 +151,10 @@ void gen_fonts2() {
                              {48, "TOTAL"},   {56, "CONTINUE"}, {64, "ONE ONLY"},   {72, "SNACK"},
                              {80, "JUMP"},    {88, "ROOKIE"},   {96, "RANGER"},     {104, "MASTER"},
                              {112, "HIDDEN"}, {120, "MISS"},    {128, "ALL STAGES"}};
-    for (const Label& l : kLabels) draw_text(c, 1, l.y, l.text, lb);
+    for (const Label& l : kLabels) {
+        fill_rect(c, 0, l.y, text_width(l.text, lb) + 2, 8, kPlate);
+        draw_text(c, 1, l.y, l.text, lb);
+    }
     save_bmp(c, "image/sys/fonts2.bmp");
 }
 
@@ -145,34 +195,17 @@ void gen_menu() {
     save_bmp(c, "image/sys/menu.bmp");
 }
 
-// Playback display: a direction pad per combination of pressed directions, and a key cap up and
-// down. Cells: none (0,0), up (64,0), down (128,0), right+up (192,0), left+up (256,0),
-// right (64,64), left (128,64), left+down (192,64), right+down (256,64); keys at (0,128), (32,128).
+// Playback display: small key caps that light up, low in their cells so that they sit just
+// above the status band (the pad cell is drawn at (10, 150), the key cells at (90, 190) and
+// (130, 190)); everything else in the cells is transparent.
+// Pad cells, one per combination of held directions: none (0,0), up (64,0), down (128,0),
+// right+up (192,0), left+up (256,0), right (64,64), left (128,64), left+down (192,64),
+// right+down (256,64): the four arrow keys in their usual inverted T.
 void draw_pad(Canvas& c, int ox, int oy, bool up, bool down, bool left, bool right) {
-    shade_ball(c, ox + 32, oy + 32, 27, R_STONE, 3, 8);
-    const uint8_t off = col(R_STONE, 10), on = col(R_GOLD, 13);
-    auto arm = [&](int dx, int dy, bool lit) {
-        int x = ox + 32 + dx * 12 - 6, y = oy + 32 + dy * 12 - 6;
-        bevel_box(c, x, y, 12, 12, lit ? R_GOLD : R_STONE, lit ? 11 : 9);
-        (void)off;
-        (void)on;
-    };
-    bevel_box(c, ox + 26, oy + 26, 12, 12, R_STONE, 8);
-    arm(0, -1, up);
-    arm(0, 1, down);
-    arm(-1, 0, left);
-    arm(1, 0, right);
-    // Arrow heads on each arm.
-    auto tri = [&](float x0, float y0, float x1, float y1, float x2, float y2, bool lit) {
-        float p[6] = {x0, y0, x1, y1, x2, y2};
-        fill_poly(c, p, 3, lit ? WHITE : col(R_STONE, 5));
-    };
-    float cx = ox + 32.0f, cy = oy + 32.0f;
-    tri(cx - 3, cy - 13, cx + 3, cy - 13, cx, cy - 17, up);
-    tri(cx - 3, cy + 13, cx + 3, cy + 13, cx, cy + 17, down);
-    tri(cx - 13, cy - 3, cx - 13, cy + 3, cx - 17, cy, left);
-    tri(cx + 13, cy - 3, cx + 13, cy + 3, cx + 17, cy, right);
-    outline_region(c, ox, oy, 64, 64, OUTLINE);
+    draw_key_cap(c, ox + 12, oy + 44, 9, 9, KEY_UP, 0, up);
+    draw_key_cap(c, ox + 2, oy + 54, 9, 9, KEY_LEFT, 0, left);
+    draw_key_cap(c, ox + 12, oy + 54, 9, 9, KEY_DOWN, 0, down);
+    draw_key_cap(c, ox + 22, oy + 54, 9, 9, KEY_RIGHT, 0, right);
 }
 
 void gen_input() {
@@ -186,17 +219,14 @@ void gen_input() {
     draw_pad(c, 128, 64, false, false, true, false);
     draw_pad(c, 192, 64, false, true, true, false);
     draw_pad(c, 256, 64, false, true, false, true);
-    for (int k = 0; k < 2; k++) {
-        int ox = 32 * k, oy = 128;
-        // A round key cap, raised when up, sunk and lit when held.
-        if (k == 0) {
-            fill_ellipse(c, ox + 16, oy + 20, 12, 9, col(R_STONE, 3));
-            shade_ball(c, ox + 16, oy + 15, 11, R_STONE, 5, 12);
-        } else {
-            fill_ellipse(c, ox + 16, oy + 20, 12, 9, col(R_RED, 3));
-            shade_ball(c, ox + 16, oy + 18, 11, R_RED, 7, 15);
-        }
-        outline_region(c, ox, oy, 32, 32, OUTLINE);
+    // The rope key and the jump key both show the cells at (0,128) up and (32,128) held, so
+    // their caps carry no letter. The lettered caps beside them, Z up and held at (64,128) and
+    // (96,128), X at (128,128) and (160,128), are for a display that draws each key from cells
+    // of its own.
+    for (int k = 0; k < 6; k++) {
+        KeyLegend legend = k < 2 ? KEY_BLANK : KEY_LETTER;
+        char letter = k < 2 ? 0 : k < 4 ? 'Z' : 'X';
+        draw_key_cap(c, 32 * k + 2, 128 + 17, 13, 13, legend, letter, k % 2 == 1);
     }
     save_bmp(c, "image/sys/input.bmp");
 }

@@ -15,37 +15,46 @@ std::vector<float> buffer(float seconds) {
     return std::vector<float>(size_t(seconds * kRate), 0.0f);
 }
 
-// Fades the last milliseconds to silence so that no effect ends on a click.
-void finish(std::vector<float>& s, float peak) {
-    float m = 0;
-    for (float v : s) m = std::max(m, std::fabs(v));
-    float g = m > 0 ? peak / m : 1;
+// The mix. Every effect sits within 1.5 dB of -11.5 dB RMS (over the whole file); the
+// feedback of play (rope catch, snack, damage) at the top, the most frequent ones (jump, rope
+// shot, landing) lower; the music sits at -20 dB RMS (music.cpp), so every effect stands 6.5 dB
+// or more over it at the game's equal music and effect volumes.
+constexpr float kCatchDb = -10.5f, kDamageDb = -10.5f, kSnackDb = -10.5f;
+constexpr float kLandingDb = -12.5f, kRefuseDb = -11.5f, kSelectDb = -12.0f, kSwitchDb = -12.0f;
+constexpr float kJumpDb = -13.0f, kShotDb = -12.5f;
+
+// Fades the first and last milliseconds to silence so that no effect starts or ends on a click,
+// then sets the effect's level.
+void finish(std::vector<float>& s, float level_db) {
     size_t fade = std::min(s.size(), size_t(kRate / 200));
     for (size_t i = 0; i < s.size(); i++) {
         float f = 1;
         if (i + fade >= s.size()) f = float(s.size() - i) / float(fade);
         if (i < 32) f *= float(i) / 32.0f;
-        s[i] *= g * f;
+        s[i] *= f;
     }
+    level_to(s, level_db);
 }
 
 float env_exp(float t, float decay) {
     return std::exp(-t / decay);
 }
 
-// Rope catch: a short bright metallic clink, two inharmonic partials over a tick.
+// Rope catch: a bright metallic clank that rings on, inharmonic partials over a tick.
 std::vector<float> fx_catch() {
-    std::vector<float> s = buffer(0.22f);
+    std::vector<float> s = buffer(0.17f);
     Rng r{12345};
     for (size_t i = 0; i < s.size(); i++) {
         float t = float(i) / kRate;
-        float v = std::sin(kTwoPi * 2350 * t) * 0.6f + std::sin(kTwoPi * 3710 * t) * 0.35f +
-                  std::sin(kTwoPi * 1180 * t) * 0.3f;
-        v *= env_exp(t, 0.05f);
-        if (t < 0.004f) v += rng_noise(r) * (1 - t / 0.004f);
+        // Partials started out of phase, so that they do not all peak together at the strike.
+        float ring = std::sin(kTwoPi * 2350 * t) * 0.5f + std::sin(kTwoPi * 3710 * t + 1.9f) * 0.3f;
+        float body =
+            std::sin(kTwoPi * 1180 * t + 2.6f) * 0.45f + std::sin(kTwoPi * 1770 * t + 4.1f) * 0.25f;
+        float v = ring * env_exp(t, 0.1f) + body * env_exp(t, 0.16f);
+        if (t < 0.006f) v += rng_noise(r) * 0.35f * (1 - t / 0.006f);
         s[i] = v;
     }
-    finish(s, 0.8f);
+    finish(s, kCatchDb);
     return s;
 }
 
@@ -58,13 +67,13 @@ std::vector<float> fx_damage() {
         float t = float(i) / kRate;
         float f = 520 * std::pow(0.22f, t / 0.38f);
         ph += f / kRate;
-        float v = osc_pulse(ph, 0.3f) * 0.7f + rng_noise(r) * 0.35f * env_exp(t, 0.08f);
-        v *= (1 - t / 0.38f);
+        float v = osc_pulse(ph, 0.3f) * 0.7f + rng_noise(r) * 0.25f * env_exp(t, 0.08f);
+        v *= (1 - 0.7f * t / 0.38f);
         // Tremolo makes it rattle.
         v *= 0.6f + 0.4f * osc_pulse(t * 28, 0.5f);
         s[i] = v;
     }
-    finish(s, 0.75f);
+    finish(s, kDamageDb);
     return s;
 }
 
@@ -78,26 +87,26 @@ std::vector<float> fx_snack() {
         for (size_t i = start; i < s.size(); i++) {
             float t = float(i - start) / kRate;
             ph += f / kRate;
-            s[i] += (osc_pulse(ph, 0.25f) * 0.4f + std::sin(kTwoPi * ph * 2) * 0.25f) *
-                    env_exp(t, 0.07f);
+            s[i] +=
+                (osc_triangle(ph) * 0.5f + std::sin(kTwoPi * ph * 2) * 0.25f) * env_exp(t, 0.09f);
         }
     }
-    finish(s, 0.7f);
+    finish(s, kSnackDb);
     return s;
 }
 
 // Landing: a soft low thump.
 std::vector<float> fx_landing() {
-    std::vector<float> s = buffer(0.14f);
+    std::vector<float> s = buffer(0.12f);
     Rng r{4242};
     float ph = 0, lp = 0;
     for (size_t i = 0; i < s.size(); i++) {
         float t = float(i) / kRate;
-        ph += (140 * std::pow(0.35f, t / 0.14f)) / kRate;
+        ph += (150 * std::pow(0.4f, t / 0.12f)) / kRate;
         lp += (rng_noise(r) - lp) * 0.08f;
-        s[i] = (std::sin(kTwoPi * ph) * 0.8f + lp * 1.2f) * env_exp(t, 0.035f);
+        s[i] = (std::sin(kTwoPi * ph) * 0.8f + lp * 1.2f) * env_exp(t, 0.05f);
     }
-    finish(s, 0.7f);
+    finish(s, kLandingDb);
     return s;
 }
 
@@ -111,7 +120,7 @@ std::vector<float> fx_refuse() {
         ph += 165.0f / kRate;
         s[i] = on ? osc_pulse(ph, 0.5f) * 0.5f + osc_pulse(ph * 1.5f, 0.5f) * 0.2f : 0.0f;
     }
-    finish(s, 0.6f);
+    finish(s, kRefuseDb);
     return s;
 }
 
@@ -124,23 +133,25 @@ std::vector<float> fx_select() {
         ph += (t < 0.02f ? 1320.0f : 1760.0f) / kRate;
         s[i] = osc_pulse(ph, 0.5f) * 0.5f * env_exp(t, 0.03f);
     }
-    finish(s, 0.55f);
+    finish(s, kSelectDb);
     return s;
 }
 
-// Switch: a mechanical click-clack.
+// Switch: a mechanical click-clack, two short knocks with a wooden body.
 std::vector<float> fx_switch() {
-    std::vector<float> s = buffer(0.16f);
+    std::vector<float> s = buffer(0.14f);
     Rng r{99};
     for (int k = 0; k < 2; k++) {
-        size_t start = size_t(k * 0.07f * kRate);
+        size_t start = size_t(k * 0.065f * kRate);
         float f = k ? 1900.0f : 1300.0f;
         for (size_t i = start; i < s.size(); i++) {
-            float t = float(i - start) / kRate;
-            s[i] += (std::sin(kTwoPi * f * t) * 0.6f + rng_noise(r) * 0.5f) * env_exp(t, 0.008f);
+            float t = float(i) / kRate;
+            t -= float(start) / kRate;
+            s[i] += std::sin(kTwoPi * f * t) * 0.6f * env_exp(t, 0.025f) +
+                    rng_noise(r) * 0.25f * env_exp(t, 0.006f);
         }
     }
-    finish(s, 0.7f);
+    finish(s, kSwitchDb);
     return s;
 }
 
@@ -154,7 +165,7 @@ std::vector<float> fx_jump() {
         ph += f / kRate;
         s[i] = osc_pulse(ph, 0.25f) * 0.5f * (1 - t / 0.18f);
     }
-    finish(s, 0.6f);
+    finish(s, kJumpDb);
     return s;
 }
 
@@ -172,7 +183,7 @@ std::vector<float> fx_shot() {
         float e = std::sin(3.14159f * t / 0.2f);
         s[i] = ((lp - bp) * 1.6f + std::sin(6.2831853f * ph) * 0.25f) * e;
     }
-    finish(s, 0.65f);
+    finish(s, kShotDb);
     return s;
 }
 

@@ -11,6 +11,11 @@ TextStyle style_digits(); // bold digits of the digit strips
 void draw_panel(Canvas& c, int x, int y, int w, int h, bool solid);
 void draw_banner(Canvas& c, int cx, int y, const char* text, int ramp);
 void draw_sparkle(Canvas& c, int x, int y, int size, uint8_t v);
+// A keyboard key cap seen from the front, w x h with its ink outline: a light face over a darker
+// front edge, gold when lit. The legend is an arrow or a letter of the 5 x 7 font (letters need
+// h >= 12); the corners stay whatever was below.
+enum KeyLegend { KEY_BLANK, KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN, KEY_LETTER };
+void draw_key_cap(Canvas& c, int x, int y, int w, int h, KeyLegend legend, char letter, bool lit);
 // Player art shared with the title and gallery pictures.
 void draw_look_icon(Canvas& c, int x, int y, int look);
 void draw_player_pose(Canvas& c, int x, int y, int look, int pose, int frame, bool left);

@@ -1,0 +1,294 @@
+// Readability of the generated art: every hazard and every sprite the rope catches stands out
+// from every backdrop the game ships (and hazards also from the dark interior walls of each
+// stage set), measured on the generated bitmaps.
+#include "asset_files.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using assets::load_pic;
+using assets::Pic;
+
+// A picture as luma per pixel, with the transparent key marked.
+struct Luma {
+    int w = 0, h = 0;
+    std::vector<double> v;
+    std::vector<uint8_t> opaque;
+    double at(int x, int y) const { return v[size_t(y) * w + x]; }
+    bool solid(int x, int y) const {
+        return x >= 0 && y >= 0 && x < w && y < h && opaque[size_t(y) * w + x];
+    }
+};
+
+Luma luma_of(const Pic& p, int x0, int y0, int w, int h, bool keyed) {
+    Luma l;
+    l.w = w;
+    l.h = h;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            l.v.push_back(p.luma(x0 + x, y0 + y));
+            l.opaque.push_back(!keyed || p.at(x0 + x, y0 + y) != 0);
+        }
+    return l;
+}
+
+// What a sprite is drawn over: a screen-sized picture (a wall tile is repeated to fill one),
+// with a one-pixel border repeated around it so that the ring outside a sprite at the screen
+// edge can be read.
+struct Ground {
+    std::string name;
+    int w = 322, h = 242;
+    std::vector<double> v;
+    double at(int x, int y) const { return v[size_t(y + 1) * size_t(w) + size_t(x + 1)]; }
+};
+
+Ground ground_of(const std::string& name, const Luma& l) {
+    Ground g;
+    g.name = name;
+    for (int y = -1; y < 241; y++)
+        for (int x = -1; x < 321; x++) g.v.push_back(l.at((x + l.w) % l.w, (y + l.h) % l.h));
+    return g;
+}
+
+// A 32 x 32 sprite split for the measure: the pairs of a rim pixel (opaque, next to a
+// transparent pixel or the cell edge) and the backdrop pixel beside it, and the inside (the
+// other opaque pixels). Offsets are y * 34 + x in a frame with a 1-pixel margin.
+struct Shape {
+    std::vector<int> edge_in, edge_out, inside, cover;
+    std::vector<double> edge_luma;
+    double inside_luma = 0;
+};
+
+Shape shape_of(const Luma& s) {
+    Shape sh;
+    const int d[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    auto off = [](int x, int y) { return (y + 1) * 34 + (x + 1); };
+    for (int y = 0; y < s.h; y++)
+        for (int x = 0; x < s.w; x++) {
+            if (!s.solid(x, y)) continue;
+            sh.cover.push_back(off(x, y));
+            bool edge = false;
+            for (auto& k : d) {
+                if (s.solid(x + k[0], y + k[1])) continue;
+                edge = true;
+                sh.edge_in.push_back(off(x, y));
+                sh.edge_out.push_back(off(x + k[0], y + k[1]));
+                sh.edge_luma.push_back(s.at(x, y));
+            }
+            if (!edge) {
+                sh.inside.push_back(off(x, y));
+                sh.inside_luma += s.at(x, y);
+            }
+        }
+    if (!sh.inside.empty()) sh.inside_luma /= double(sh.inside.size());
+    return sh;
+}
+
+// How far a sprite drawn at (bx, by) stands out. Two ways, the better counts: its outline, the
+// mean luma step from each rim pixel to the backdrop beside it (a dark outline on a light sky),
+// or its inside, mean luma against the median of the backdrop it covers (a bright body on a
+// dark sky, where a dark outline vanishes; the median, so that a small bright moon or crystal
+// behind the sprite does not count as its background).
+double margin_at(const Shape& sh, const Ground& g, int bx, int by) {
+    auto sample = [&](int o) { return g.at(bx + o % 34 - 1, by + o / 34 - 1); };
+    double m = 0;
+    if (!sh.edge_out.empty()) {
+        double step = 0;
+        for (size_t i = 0; i < sh.edge_out.size(); i++)
+            step += std::fabs(sh.edge_luma[i] - sample(sh.edge_out[i]));
+        m = step / double(sh.edge_out.size());
+    }
+    if (!sh.inside.empty()) {
+        int histogram[256] = {};
+        for (int o : sh.cover) histogram[std::clamp(int(sample(o)), 0, 255)]++;
+        int seen = 0, median = 0;
+        while (median < 255 && (seen += histogram[median]) * 2 < int(sh.cover.size())) median++;
+        m = std::max(m, std::fabs(sh.inside_luma - median));
+    }
+    return m;
+}
+
+// The worst margin over a grid of positions covering the whole screen.
+double worst_margin(const Shape& sh, const Ground& g, int step) {
+    double worst = 1e9;
+    for (int y = 0; y + 32 <= 240; y += step)
+        for (int x = 0; x + 32 <= 320; x += step) worst = std::min(worst, margin_at(sh, g, x, y));
+    return worst;
+}
+
+std::vector<Ground> backdrops() {
+    std::vector<Ground> out;
+    for (int n = 1; n <= 8; n++) {
+        std::string rel = "image/bak/" + std::to_string(n) + ".bmp";
+        Pic p = load_pic(rel);
+        EXPECT_TRUE(p.ok) << rel;
+        if (p.ok)
+            out.push_back(
+                ground_of("backdrop " + std::to_string(n), luma_of(p, 0, 0, 320, 240, false)));
+    }
+    return out;
+}
+
+// The interior walls of a set (back-layer scenery 300..303, 400..403, 500..503, 600..603):
+// hazards stand in front of them in indoor rooms.
+std::vector<Ground> walls(const Pic& back) {
+    std::vector<Ground> out;
+    for (int row = 3; row <= 6; row++)
+        for (int k = 0; k < 4; k++)
+            out.push_back(ground_of("wall " + std::to_string(row * 100 + k),
+                                    luma_of(back, 32 * k, 32 * row, 32, 32, false)));
+    return out;
+}
+
+struct SpriteCase {
+    std::string name;
+    Shape shape;
+};
+
+// Clear margins on the 0..255 luma scale; hazards, the most important to see after the player,
+// need the larger one.
+constexpr double kHazardMargin = 48;
+constexpr double kHookMargin = 40;
+
+void expect_margins(const std::vector<SpriteCase>& sprites, const std::vector<Ground>& grounds,
+                    double need, int step, const char* what) {
+    for (const SpriteCase& s : sprites) {
+        double worst = 1e9;
+        std::string where;
+        for (const Ground& g : grounds) {
+            double m = worst_margin(s.shape, g, step);
+            if (m < worst) {
+                worst = m;
+                where = g.name;
+            }
+        }
+        EXPECT_GE(worst, need) << what << " " << s.name << " is lost against " << where;
+        std::printf("%s %-22s worst margin %5.1f (%s)\n", what, s.name.c_str(), worst,
+                    where.c_str());
+    }
+}
+
+TEST(Readability, HazardsStandOutFromEveryBackdropAndInteriorWall) {
+    const int kinds[] = {1, 2, 3, 4, 703, 704};
+    std::vector<Ground> sky = backdrops();
+    ASSERT_EQ(sky.size(), 8u);
+    for (int set = 0; set < 3; set++) {
+        Pic objects = load_pic("image/map/item" + std::to_string(set) + ".bmp");
+        Pic back = load_pic("image/map/map" + std::to_string(set) + "_1.bmp");
+        ASSERT_TRUE(objects.ok && back.ok);
+        std::vector<SpriteCase> sprites;
+        for (int k : kinds)
+            sprites.push_back(
+                {"set " + std::to_string(set) + " kind " + std::to_string(k),
+                 shape_of(luma_of(objects, 32 * (k % 100), 32 * (k / 100), 32, 32, true))});
+        std::vector<Ground> grounds = sky;
+        for (Ground& w : walls(back)) grounds.push_back(w);
+        expect_margins(sprites, grounds, kHazardMargin, 8, "hazard");
+    }
+}
+
+TEST(Readability, EverythingTheRopeCatchesStandsOutFromEveryBackdrop) {
+    std::vector<Ground> sky = backdrops();
+    ASSERT_EQ(sky.size(), 8u);
+    for (int set = 0; set < 3; set++) {
+        Pic objects = load_pic("image/map/item" + std::to_string(set) + ".bmp");
+        Pic back = load_pic("image/map/map" + std::to_string(set) + "_1.bmp");
+        ASSERT_TRUE(objects.ok && back.ok);
+        std::vector<SpriteCase> sprites;
+        std::string s = "set " + std::to_string(set);
+        for (int v = 100; v <= 218; v++) {
+            if (v % 100 > 18) continue;
+            sprites.push_back(
+                {s + " tile " + std::to_string(v),
+                 shape_of(luma_of(back, 32 * (v % 100), 32 * (v / 100), 32, 32, true))});
+        }
+        std::vector<int> blocks;
+        for (int k = 500; k <= 531; k++) blocks.push_back(k);
+        for (int k = 600; k <= 620; k++) blocks.push_back(k);
+        // Blocks repeat a few styles; each picture is measured once.
+        std::set<std::vector<uint8_t>> measured;
+        for (int k : blocks) {
+            int x = 32 * (k % 100), y = 32 * (k / 100);
+            if (!measured.insert(objects.cell(x, y, 32, 32)).second) continue;
+            sprites.push_back({s + " block " + std::to_string(k),
+                               shape_of(luma_of(objects, x, y, 32, 32, true))});
+        }
+        expect_margins(sprites, sky, kHookMargin, 16, "hook");
+    }
+}
+
+// The brass bolt head of the tile language, as palette entries: white, gold 13 over gold 11,
+// gold 6 (entry 15 is white, the gold ramp starts at 48).
+bool bolt_at(const Pic& p, int x, int y) {
+    return p.at(x, y) == 15 && p.at(x + 1, y) == 48 + 13 && p.at(x, y + 1) == 48 + 11 &&
+           p.at(x + 1, y + 1) == 48 + 6;
+}
+
+int bolts_in(const Pic& p, int cx, int cy) {
+    int n = 0;
+    for (int y = 0; y < 31; y++)
+        for (int x = 0; x < 31; x++) n += bolt_at(p, 32 * cx + x, 32 * cy + y);
+    return n;
+}
+
+// One look, one meaning: the bolts mark everything the rope catches and nothing else.
+TEST(Readability, OnlyWhatTheRopeCatchesCarriesBolts) {
+    for (int set = 0; set < 3; set++) {
+        std::string s = std::to_string(set);
+        Pic back = load_pic("image/map/map" + s + "_1.bmp");
+        Pic front = load_pic("image/map/map" + s + "_2.bmp");
+        Pic objects = load_pic("image/map/item" + s + ".bmp");
+        ASSERT_TRUE(back.ok && front.ok && objects.ok);
+        for (int row = 0; row < 11; row++)
+            for (int c = 0; c < 20; c++) {
+                int v = row * 100 + c;
+                bool hook = (v >= 100 && v <= 118) || (v >= 200 && v <= 218);
+                int n = bolts_in(back, c, row);
+                if (hook)
+                    EXPECT_EQ(n, 4) << "hook tile " << v << " set " << set;
+                else
+                    EXPECT_EQ(n, 0) << "back-layer cell " << v << " set " << set;
+                EXPECT_EQ(bolts_in(front, c, row), 0) << "front-layer cell " << v;
+            }
+        for (int row = 0; row < 8; row++)
+            for (int c = 0; c < 32; c++) {
+                int k = row * 100 + c;
+                bool hook =
+                    (k >= 500 && k <= 531) || (k >= 600 && k <= 620) || k == 703 || k == 704;
+                int n = bolts_in(objects, c, row);
+                if (hook)
+                    EXPECT_EQ(n, 4) << "object " << k << " set " << set;
+                else
+                    EXPECT_EQ(n, 0) << "object " << k << " set " << set;
+            }
+    }
+}
+
+// The signs that teach the controls (614..619) are six different boards whose posts reach the
+// bottom of the cell, in every set, and so does the pillar base (7): they stand on the floor.
+TEST(Readability, SignsAndPillarBasesStandOnTheCellBottom) {
+    for (int set = 0; set < 3; set++) {
+        Pic back = load_pic("image/map/map" + std::to_string(set) + "_1.bmp");
+        ASSERT_TRUE(back.ok);
+        std::vector<std::vector<uint8_t>> seen;
+        for (int v : {7, 614, 615, 616, 617, 618, 619}) {
+            int x = 32 * (v % 100), y = 32 * (v / 100);
+            EXPECT_GE(back.opaque(x, y + 31, 32, 1), 4) << v << " floats, set " << set;
+            EXPECT_GE(back.opaque(x, y, 32, 32), 300) << v << " is not drawn, set " << set;
+            if (v == 7) continue;
+            std::vector<uint8_t> cell = back.cell(x, y, 32, 32);
+            EXPECT_EQ(std::count(seen.begin(), seen.end(), cell), 0) << v << " repeats a sign";
+            seen.push_back(cell);
+        }
+    }
+}
+
+} // namespace
