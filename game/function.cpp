@@ -233,9 +233,13 @@ void ClearSecondary() {
 void SetGscreenPalette(SDL_Surface* surface) {
     if (!surface || !g_screen) return;
     if (surface->format->BytesPerPixel != 1 || !surface->format->palette) return;
+    // All 256 entries are set: those past a short palette's own colours become black.
+    SDL_Color colors[256];
+    memset(colors, 0, sizeof colors);
     SDL_Palette* p = surface->format->palette;
     int n = p->ncolors < 256 ? p->ncolors : 256;
-    SDL_SetPalette(g_screen, SDL_LOGPAL | SDL_PHYSPAL, p->colors, 0, n);
+    if (n > 0) memcpy(colors, p->colors, (size_t)n * sizeof(SDL_Color));
+    SDL_SetPalette(g_screen, SDL_LOGPAL | SDL_PHYSPAL, colors, 0, 256);
 }
 
 void ApplyPaletteFile(const char* path) {
@@ -434,15 +438,19 @@ bool FrameWaitContinues(uint32_t prv, uint32_t now) {
     return (uint32_t)(prv + 15u - now) <= 9998u;
 }
 
+// The slots come from "save/config" and can hold any int: each is compared with its limit
+// before it is stepped, so the largest int wraps like any value past the limit instead of
+// overflowing.
 void AdvancePlayClock() {
     int32_t* c = &gameflag[CFG_CLOCK_FRAMES];
-    if (++c[0] <= 59) return;
-    c[0] = 0;
-    if (++c[1] <= 59) return;
-    c[1] = 0;
-    if (++c[2] <= 59) return;
-    c[2] = 0;
-    if (++c[3] > 999) c[3] = 999;
+    for (int i = 0; i < 3; i++) {
+        if (c[i] < 59) {
+            c[i]++;
+            return;
+        }
+        c[i] = 0;
+    }
+    c[3] = c[3] < 999 ? c[3] + 1 : 999;
 }
 
 void FPSWait() {

@@ -44,6 +44,13 @@ static void WriteSilentWav(const std::string& path) {
 
 // Sound slots load once per process (a loaded slot is never replaced), so the sounds live in a
 // directory of their own that outlasts the per-test working directories.
+static std::string test_wav;
+
+static void LoadTestSounds(bool first_music) {
+    for (int i = first_music ? 0 : 1; i < 7; i++) soundLoadBuffer(i, test_wav.c_str(), -1);
+    for (int i = 0; i < 9; i++) soundLoadBufferSE(i, test_wav.c_str());
+}
+
 static void EnsureTestSounds() {
     static bool done = false;
     if (done) return;
@@ -51,10 +58,16 @@ static void EnsureTestSounds() {
     char tmpl[] = "/tmp/actgame-sounds-XXXXXX";
     char* d = mkdtemp(tmpl);
     ASSERT_NE(d, nullptr);
-    std::string wav = std::string(d) + "/silence.wav";
-    WriteSilentWav(wav);
-    for (int i = 0; i < 7; i++) soundLoadBuffer(i, wav.c_str(), -1);
-    for (int i = 0; i < 9; i++) soundLoadBufferSE(i, wav.c_str());
+    test_wav = std::string(d) + "/silence.wav";
+    WriteSilentWav(test_wav);
+    LoadTestSounds(true);
+}
+
+void ReloadTestSounds(bool first_music) {
+    EnsureTestSounds();
+    soundRelease();
+    soundInitBuffer();
+    LoadTestSounds(first_music);
 }
 
 void SceneTest::SetUp() {
