@@ -90,3 +90,5 @@ int SaveGameFlag(const char* path);
 int SaveGameFlag2(const char* path);
 int LoadFile(const char* path, void* buffer, int length);
 int SaveFile(const char* path, const void* buffer, int length);
+// Tests: every folder counts as working again, so its next failed save is said again.
+void ForgetSaveFailures();

@@ -12,16 +12,20 @@ struct RunOptions {
     std::vector<int32_t> replay; // frame words (word 0 unused), at most 36000
     int max_frames = 40000;      // bound on frames of the scene
     bool draw = false;           // draw every frame (needed for a picture of the final frame)
-    std::string png_final;       // picture of the last frame drawn
-    std::string png_room;        // picture of the whole room (640 x 512) at the start
+    std::string png_final;       // picture of the last frame drawn (relative: to the caller's
+    std::string png_room;        // folder); picture of the whole room (640 x 512) at the start
+    // Stop at the first frame of the dying sequence instead of playing it out: faster, but a
+    // last snack eaten while dying (which clears the stage) then reads as a death.
+    bool stop_at_death = false;
 };
 
 struct RunResult {
-    bool cleared = false;
-    bool died = false;
+    bool cleared = false;             // the stage was cleared
+    bool died = false;                // the player died and the stage was not cleared
+    bool cleared_while_dying = false; // cleared by a snack eaten during the dying sequence
     bool missing_map = false;
     int frames = 0;       // frames of play until the clear or the death
-    int scene_frames = 0; // every frame the scene ran
+    int scene_frames = 0; // every frame the scene ran, the opening included
     int jumps = 0;
     int32_t time = 0;           // packed clear time
     std::vector<int32_t> rooms; // stage numbers passed through, in order
@@ -30,7 +34,10 @@ struct RunResult {
 
 // Starts the platform layer headless (dummy video and audio) once per process.
 bool RunnerInit();
-// Plays the stage; returns the outcome. The working directory is a temporary one for the run.
+// Plays the stage until it is cleared, the scene ends (a death ends it after the dying
+// sequence, in which the last snack can still be eaten) or max_frames have run; returns the
+// outcome. The working directory is a temporary one for the run (under $TMPDIR, else /tmp),
+// removed again on every path out.
 RunResult RunReplay(const RunOptions& options);
 // Reads a 144000-byte replay file (shorter files give fewer words).
 bool ReadReplayFile(const std::string& path, std::vector<int32_t>* words);
