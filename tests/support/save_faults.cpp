@@ -93,6 +93,9 @@ bool DropRoot(const std::string& dir, std::string* why) {
     bool ok = !dir.empty();
     bool mounted = false;
     switch (fault) {
+    case SaveFault::None:
+        ok = ok && DropRoot(dir, &why);
+        break;
     case SaveFault::ReadOnly:
         ok = ok && chmod(folder.c_str(), 0555) == 0 && DropRoot(dir, &why);
         if (ok && access(folder.c_str(), W_OK) == 0) {
@@ -133,6 +136,8 @@ bool DropRoot(const std::string& dir, std::string* why) {
 
 const char* SaveFaultName(SaveFault fault) {
     switch (fault) {
+    case SaveFault::None:
+        return "None";
     case SaveFault::ReadOnly:
         return "ReadOnly";
     case SaveFault::Missing:
@@ -148,6 +153,11 @@ void ExpectUnderSaveFault(SaveFault fault, const std::string& folder,
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunFaulted(fault, folder, body), ::testing::ExitedWithCode(0), "")
         << SaveFaultName(fault) << " " << folder;
+}
+
+void ExpectWithoutRoot(const std::function<void(Failures*)>& body) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(RunFaulted(SaveFault::None, ".", body), ::testing::ExitedWithCode(0), "");
 }
 
 StderrCapture::StderrCapture() {

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-enum class SaveFault { ReadOnly, Missing, Full };
+// None: nothing is faulted (the copy runs without root rights, see ExpectWithoutRoot).
+enum class SaveFault { None, ReadOnly, Missing, Full };
 const char* SaveFaultName(SaveFault fault);
 
 // Failed checks of a body run under a fault, one message each.
@@ -28,6 +29,10 @@ typedef std::vector<std::string> Failures;
 // The test fails with the body's failures.
 void ExpectUnderSaveFault(SaveFault fault, const std::string& folder,
                           const std::function<void(Failures*)>& body);
+
+// Runs `body` as ExpectUnderSaveFault does, with nothing faulted, as a user without root rights
+// (uid and gid 65534, no groups) when the tests run as root, so that file modes apply.
+void ExpectWithoutRoot(const std::function<void(Failures*)>& body);
 
 // What the program writes on its standard error from construction to Stop(), one string per
 // line.
