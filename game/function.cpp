@@ -496,6 +496,9 @@ int LoadFile(const char* path, void* buffer, int length) {
 }
 
 // ---- Saving ------------------------------------------------------------------------------
+
+int g_save_flush = 1;
+
 // A save that fails is said once on standard error, naming the file, for each folder that
 // starts failing (read-only, missing, a full disk); the game plays on. The folder is said
 // again only after a save into it has worked in between.
@@ -644,7 +647,7 @@ static int SaveReplacing(const char* path, const void* buffer, int length) {
         }
         fchmod(fd, st.st_mode & 07777);
     }
-    bool ok = WriteAll(fd, buffer, length) && fsync(fd) == 0;
+    bool ok = WriteAll(fd, buffer, length) && (!g_save_flush || fsync(fd) == 0);
     int err = errno;
     if (close(fd) != 0 && ok) {
         ok = false;
@@ -657,7 +660,7 @@ static int SaveReplacing(const char* path, const void* buffer, int length) {
         return -1;
     }
     // The rename itself reaches the disk with the folder.
-    int dfd = open(folder, O_RDONLY | O_DIRECTORY);
+    int dfd = g_save_flush ? open(folder, O_RDONLY | O_DIRECTORY) : -1;
     if (dfd >= 0) {
         fsync(dfd);
         close(dfd);

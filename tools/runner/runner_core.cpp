@@ -27,6 +27,8 @@ bool RunnerInit() {
     if (!g_screen) return false;
     FunctionInit();
     g_frame_wait_enabled = 0;
+    g_save_flush = 0; // every run folder is thrown away
+
     state = 1;
     return true;
 }
