@@ -592,7 +592,8 @@ static void RemoveLeftoverTemporaries(const char* folder, const char* base) {
         if (errno || end == name + blen + 4 || *end != '.' || pid <= 0) continue;
         const char* n = end + 1;
         if (*n == 0 || strspn(n, "0123456789") != strlen(n)) continue;
-        bool gone = kill((pid_t)pid, 0) != 0 && errno == ESRCH;
+        // No process number is above the int range; 0 signals nothing, it only asks.
+        bool gone = pid > 0x7fffffffL || (kill((pid_t)pid, 0) != 0 && errno == ESRCH);
         if (pid == (long)getpid() || gone) unlinkat(dirfd(d), name, 0);
     }
     closedir(d);
