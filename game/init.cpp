@@ -2,6 +2,9 @@
 #include "init.h"
 
 #include <SDL.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -20,8 +23,28 @@ static const char* const kEffectFiles[9] = {
     "sound/se/sw.wav",      "sound/se/jump.wav",   "sound/se/puwa.wav",
 };
 
+// The first thing a start needs that the working folder lacks ("image/color.bmp", the palette,
+// or "data/", the rooms), or null when both are there.
+static const char* MissingContent() {
+    struct stat st;
+    if (stat("image/color.bmp", &st) != 0 || !S_ISREG(st.st_mode) ||
+        access("image/color.bmp", R_OK) != 0)
+        return "image/color.bmp";
+    if (stat("data", &st) != 0 || !S_ISDIR(st.st_mode)) return "data/";
+    return nullptr;
+}
+
 int actgame_main(int argc, char** argv) {
     (void)argv; // only the presence of an argument matters
+    // A single missing picture only leaves its slot empty, but started in a folder without the
+    // game's content at all the program would open a black, silent window that saves nothing.
+    // So the start ends here instead, with one line naming the folder and what it lacks.
+    if (const char* missing = MissingContent()) {
+        char cwd[4096];
+        fprintf(stderr, "vok: game content not found in %s: %s is missing\n",
+                getcwd(cwd, sizeof cwd) ? cwd : ".", missing);
+        return 1;
+    }
     if (SDL_Init(SDL_INIT_VIDEO) < 0) return 1;
     g_screen = SDL_SetVideoMode(320, 240, 8, platform::VideoFlags(argc));
     ApplyPaletteFile("image/color.bmp");

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Cross-builds the three plug-in DLLs and tests them: exports and imports, the test host under Wine,
-# the askline dialog under Xvfb with real key presses, and a bounded libFuzzer run of the matcher.
+# Cross-builds the three plug-in DLLs and tests them: exports, imports and calling convention, the
+# test host under Wine, the askline dialog under Xvfb with real key presses, and a bounded libFuzzer
+# run of the matcher. On a machine whose kernel cannot execute 32-bit x86 code the Wine part cannot
+# run at all: it is skipped with one line saying so, and everything else still runs.
 # Usage: plugins/run-tests.sh BUILD_DIR      (ends with "N passed, M failed"; non-zero on failure)
 set -u
 
@@ -15,11 +17,15 @@ WIN="$BUILD/win32"
 LOGS="$BUILD/logs"
 mkdir -p "$LOGS"
 
+source "$ROOT/plugins/i386-probe.sh"
+
 PASSED=0
 FAILED=0
+SKIPPED=""
 pass() { PASSED=$((PASSED + 1)); echo "ok $1"; }
 fail() { FAILED=$((FAILED + 1)); echo "FAIL $1"; }
 finish() {
+    [ -n "$SKIPPED" ] && echo "$SKIPPED"
     echo "$PASSED passed, $FAILED failed"
     [ "$FAILED" -eq 0 ] && [ "$PASSED" -gt 0 ]
     exit $?
@@ -100,6 +106,30 @@ check_pe diskops.dll "InquireFunction fCopyFile fMakeDir fMoveFile fRemoveDir fR
 check_pe askline.dll "GetEditBox InquireFunction " "KERNEL32.dll USER32.dll msvcrt.dll "
 check_pe askline_nores.dll "GetEditBox InquireFunction " "KERNEL32.dll USER32.dll msvcrt.dll "
 
+# Calling convention of every export, read from the code: a C entry is the symbol _NAME (a
+# __stdcall one would be _NAME@N) and its returns pop nothing ("ret", never "ret $N"), so the
+# caller removes the argument.
+check_cdecl() {
+    local dll=$1 name code rets bad
+    shift
+    for name in "$@"; do
+        code="$LOGS/$dll.$name.s"
+        # objdump may run on into the next (local) function: keep the first one only.
+        i686-w64-mingw32-objdump -d --disassemble="_$name" "$WIN/$dll" 2>&1 |
+            awk '/^[0-9a-f]+ <.*>:$/ { n++ } n <= 1' > "$code"
+        rets=$(grep -cE '\sret\s*$' "$code")
+        bad=$(grep -E '\sret\s+\$|\sret[lw]' "$code" | head -1)
+        if [ "$rets" -gt 0 ] && [ -z "$bad" ]; then
+            pass "$dll $name returns as a C function ($rets ret)"
+        else
+            fail "$dll $name: not a C entry (rets $rets${bad:+, '$bad'}; see $code)"
+        fi
+    done
+}
+check_cdecl wildcmp.dll InquireFunction IsWildcmp
+check_cdecl diskops.dll InquireFunction fCopyFile fMakeDir fMoveFile fRemoveDir fRemoveFile fRenameFile
+check_cdecl askline.dll InquireFunction GetEditBox
+
 # 3. The fuzz target, built with clang and run for a bounded time.
 run_fuzz() {
     local dir="$BUILD/fuzz" seconds=${FUZZ_SECONDS:-20}
@@ -132,6 +162,18 @@ if ! command -v wine > /dev/null; then
     run_fuzz
     finish
 fi
+# Wine runs 32-bit DLLs only through its 32-bit loader, which a kernel without 32-bit x86
+# execution refuses; only that exact refusal skips the Wine part.
+I386=$(i386_can_execute "$ROOT/plugins/tests/i386-exit42.hex" "$BUILD/i386-exit42")
+case "$I386" in
+    yes) pass "this machine executes 32-bit x86 code" ;;
+    no)
+        SKIPPED="wine: skipped, this machine cannot execute 32-bit x86 code"
+        run_fuzz
+        finish
+        ;;
+    *) echo "note: the 32-bit probe gave '${I386#unknown: }'; running the Wine part anyway" ;;
+esac
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
     timeout -k 5 180 wine wineboot --init > "$LOGS/wineboot.log" 2>&1
     stop_wine

@@ -20,7 +20,7 @@ export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 if [ "${ACTGAME_FUZZ_ONLY:-0}" != 1 ]; then
   echo "---- sanitizer build of the test suite"
   cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DACTGAME_SANITIZE=ON \
-        "-DACTGAME_SKIP=tests/e2e;bench" >/dev/null || exit 1
+        "-DACTGAME_SKIP=tests/e2e;tests/install;bench" >/dev/null || exit 1
   cmake --build "$root/build-asan" -j"$jobs" >/dev/null || { echo "sanitizer build failed"; exit 1; }
   (cd "$root/build-asan" && ctest -j"$jobs" --output-on-failure --timeout 600 -E 'plugin_host') || failed=1
 fi

@@ -22,6 +22,8 @@ step "tests"
 if [ -x "$root/plugins/run-tests.sh" ]; then
   step "plug-ins"
   "$root/plugins/run-tests.sh" "$root/build/plugins" || failed=1
+  step "plug-ins: the 32-bit check both ways"
+  "$root/plugins/tests/i386_detect_test.sh" "$root/build/plugins-no-i386" || failed=1
 fi
 
 if [ -x "$root/scripts/sanitize-and-fuzz.sh" ]; then

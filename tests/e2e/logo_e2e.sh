@@ -9,7 +9,7 @@ game=$1
 work=$(mktemp -d)
 trap 'stop_xvfb; rm -rf "$work"' EXIT
 
-mkdir -p "$work/image" "$work/save"
+mkdir -p "$work/image" "$work/save" "$work/data"
 cp "$game" "$work/actgame"
 # Palette entry 1 pure red, entry 2 pure blue; the logo is red on the left, blue on the right.
 python3 "$here/bmp8.py" "$work/image/color.bmp" 16 16 000000,ff0000,0000ff fill:0

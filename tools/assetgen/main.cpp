@@ -1,6 +1,8 @@
 // assetgen OUTPUT_DIR: writes every picture (image/) and sound (sound/) of the game, nothing else.
+// assetgen --icons GAME_DIR OUTPUT_DIR: the desktop icons, from pictures written by a first run.
 #include "assetgen.h"
 #include "canvas.h"
+#include "icons.h"
 #include "palette.h"
 
 #include <cstdio>
@@ -8,6 +10,7 @@
 #include <thread>
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--icons") return gen_icons(argv[2], argv[3]);
     if (argc != 2) {
         std::fprintf(stderr, "usage: assetgen OUTPUT_DIR\n");
         return 2;

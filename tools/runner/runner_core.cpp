@@ -52,9 +52,10 @@ static int TileRow(int32_t v) {
 
 // The whole room as the game would show it at rest: backdrop tiled, back layer, objects,
 // snacks, the player, solid tiles and the front layer.
-static bool WriteRoomPng(const std::string& path) {
+SDL_Surface* RoomPicture() {
+    if (!g_screen) return nullptr;
     SDL_Surface* room = SDL_CreateRGBSurface(SDL_SWSURFACE, 640, 512, 8, 0, 0, 0, 0);
-    if (!room) return false;
+    if (!room) return nullptr;
     SDL_SetColors(room, g_screen->format->palette->colors, 0, 256);
     for (int y = 0; y < 512; y += 240)
         for (int x = 0; x < 640; x += 320) {
@@ -94,6 +95,12 @@ static bool WriteRoomPng(const std::string& path) {
             if ((solid && g >= 0) || (g >= 700 && g <= 799))
                 BlitCell(room, 11, 32 * c, 32 * r, 32 * (g % 100), 32 * TileRow(g), 32, 32);
         }
+    return room;
+}
+
+static bool WriteRoomPng(const std::string& path) {
+    SDL_Surface* room = RoomPicture();
+    if (!room) return false;
     bool ok = WriteSurfacePng(room, path);
     SDL_FreeSurface(room);
     return ok;
@@ -123,6 +130,7 @@ static bool PrepareWorkDir(const RunOptions& o, RunFolder* run, std::string* err
     fs::path tree = fs::absolute(o.data_tree);
     std::error_code ec;
     for (const char* sub : {"data", "image", "sound"}) {
+        if (!o.pictures && strcmp(sub, "data") != 0) continue;
         if (fs::exists(tree / sub))
             fs::create_directory_symlink(tree / sub, fs::path(run->dir) / sub, ec);
     }
@@ -191,13 +199,16 @@ RunResult RunReplay(const RunOptions& o) {
     SetInputSource(&kNoInput);
     act_init();
     if (!png_room.empty()) WriteRoomPng(png_room);
+    if (o.on_start) o.on_start();
     res.rooms.push_back(save_data[SD_STAGE]);
     // The scene runs until the stage is cleared or the scene ends. A death ends it only after
     // the dying sequence: a player who eats the last snack while dying clears the stage.
     bool dying = false;
     while (act::scene_exit && res.scene_frames < o.max_frames) {
+        const int32_t was_hanging = player[P_HANGING];
         act_step_frame();
         res.scene_frames++;
+        if (!was_hanging && player[P_HANGING]) res.hooks++;
         if (save_data[SD_STAGE] != res.rooms.back()) res.rooms.push_back(save_data[SD_STAGE]);
         if (sn == SN_CLEARED) {
             res.cleared = true;

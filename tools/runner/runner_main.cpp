@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
     printf("frames: %d\n", r.frames);
     printf("scene_frames: %d\n", r.scene_frames);
     printf("jumps: %d\n", r.jumps);
+    printf("hooks: %d\n", r.hooks);
     printf("time: %d\n", (int)r.time);
     printf("rooms:");
     for (int32_t n : r.rooms) printf(" %d", (int)n);

@@ -1,0 +1,85 @@
+#!/bin/bash
+# The desktop files as the build makes them: the menu entry passes desktop-file-validate, the
+# AppStream metadata passes appstreamcli (offline, pedantic), the manual page formats without a
+# warning, and the six hicolor icons are PNGs of their own sizes with transparent corners.
+# usage: files_check.sh BUILD_DIR PACKAGING_SOURCE_DIR
+set -uo pipefail
+build=$1
+src=$2
+out="$build/packaging"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+ok=1
+
+desktop-file-validate "$src/vok.desktop" >"$work/desktop.log" 2>&1 || ok=0
+[ -s "$work/desktop.log" ] && { echo "desktop-file-validate:"; cat "$work/desktop.log"; ok=0; }
+
+metainfo=$(ls "$out"/*.metainfo.xml 2>/dev/null | head -1)
+if [ -z "$metainfo" ]; then
+  echo "no metainfo file in $out"; ok=0
+else
+  appstreamcli validate --no-net --pedantic "$metainfo" >"$work/appstream.log" 2>&1 \
+    || { cat "$work/appstream.log"; ok=0; }
+  # The entry the metadata launches is the one that is installed.
+  id=$(basename "$metainfo" .metainfo.xml)
+  grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" \
+    || { echo "$metainfo does not launch $id.desktop"; ok=0; }
+  grep -q "<screenshot type=\"default\">" "$metainfo" || { echo "no default screenshot"; ok=0; }
+fi
+
+LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$src/vok.6" >"$work/man.txt" 2>"$work/man.log" \
+  || { echo "man failed"; ok=0; }
+[ -s "$work/man.log" ] && { echo "man --warnings:"; cat "$work/man.log"; ok=0; }
+grep -q "^FILES" "$work/man.txt" || { echo "the manual page has no FILES section"; ok=0; }
+zcat "$out/vok.6.gz" | cmp -s - "$src/vok.6" || { echo "vok.6.gz is not the manual page"; ok=0; }
+
+# Each icon: its size, 8-bit RGBA, transparent corners and an opaque middle, read from the file.
+python3 - "$out/icons/hicolor" >"$work/icons.log" 2>&1 <<'PY' || { cat "$work/icons.log"; ok=0; }
+import struct, sys, zlib
+root = sys.argv[1]
+bad = 0
+for n in (16, 32, 48, 64, 128, 256):
+    path = "%s/%dx%d/apps/vok.png" % (root, n, n)
+    try:
+        data = open(path, "rb").read()
+    except OSError as e:
+        print("missing:", path); bad = 1; continue
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        print("not a PNG:", path); bad = 1; continue
+    w, h, depth, ctype = struct.unpack(">IIBB", data[16:26])
+    if (w, h, depth, ctype) != (n, n, 8, 6):
+        print(path, "is", w, h, depth, ctype); bad = 1; continue
+    idat, pos = b"", 8
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        if kind == b"IDAT": idat += data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+    raw = zlib.decompress(idat)
+    stride = 4 * n
+    if len(raw) != (stride + 1) * n:
+        print(path, "has", len(raw), "bytes of pixels"); bad = 1; continue
+    rows, prev = [], bytearray(stride)
+    for y in range(n):
+        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - 4] if i >= 4 else 0
+            b, c = prev[i], prev[i - 4] if i >= 4 else 0
+            if f == 1: line[i] = (line[i] + a) & 255
+            elif f == 2: line[i] = (line[i] + b) & 255
+            elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(line)
+        prev = line
+    alpha = lambda x, y: rows[y][4 * x + 3]
+    if alpha(0, 0) != 0 or alpha(n - 1, n - 1) != 0:
+        print(path, "has an opaque corner"); bad = 1
+    if alpha(n // 2, n // 2) != 255:
+        print(path, "is not opaque in the middle"); bad = 1
+sys.exit(bad)
+PY
+
+[ $ok -eq 1 ] && echo "desktop files: ok"
+[ $ok -eq 1 ]

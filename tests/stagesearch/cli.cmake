@@ -1,0 +1,37 @@
+# stagesearch from the command line: the jump room is solved, the replay text it writes is
+# expanded by replayc and cleared by the runner; the sealed room ends with exit status 1.
+set(out ${WORK}/cli_2.replay)
+file(REMOVE ${out})
+execute_process(COMMAND ${STAGESEARCH} --data ${TREE} --set 1 --stage 2 --seconds 30 --threads 2
+                        -o ${out}
+                RESULT_VARIABLE rc OUTPUT_VARIABLE so ERROR_VARIABLE se)
+if(NOT rc EQUAL 0 OR NOT so MATCHES "result: cleared in")
+  message(FATAL_ERROR "stagesearch did not solve the jump room (${rc}): ${so} ${se}")
+endif()
+file(READ ${out} text)
+if(NOT text MATCHES "^# Solution of stage 2 \\(set 1\\): [0-9]+ frames, [1-9][0-9]* jumps, [0-9]+ rope shots, rooms 2. found by stagesearch\\.\n")
+  message(FATAL_ERROR "unexpected first line: ${text}")
+endif()
+execute_process(COMMAND ${REPLAYC} ${out} ${WORK}/cli_2.dat RESULT_VARIABLE rc ERROR_VARIABLE se)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "replayc refused the written solution: ${se}")
+endif()
+execute_process(COMMAND ${RUNNER} --data ${TREE} --set 1 --stage 2 --replay ${WORK}/cli_2.dat
+                RESULT_VARIABLE rc OUTPUT_VARIABLE so)
+if(NOT rc EQUAL 0 OR NOT so MATCHES "result: cleared")
+  message(FATAL_ERROR "the runner does not clear the written solution: ${so}")
+endif()
+
+set(none ${WORK}/cli_4.replay)
+file(REMOVE ${none})
+execute_process(COMMAND ${STAGESEARCH} --data ${TREE} --set 1 --stage 4 --seconds 30 -o ${none}
+                RESULT_VARIABLE rc OUTPUT_VARIABLE so ERROR_VARIABLE se)
+if(NOT rc EQUAL 1 OR NOT so MATCHES "result: no solution found" OR EXISTS ${none})
+  message(FATAL_ERROR "the sealed room: status ${rc}, ${so} ${se}")
+endif()
+
+execute_process(COMMAND ${STAGESEARCH} --data ${TREE} --set 1 --stage 9 -o ${none}
+                RESULT_VARIABLE rc OUTPUT_VARIABLE so ERROR_VARIABLE se)
+if(NOT rc EQUAL 2 OR NOT se MATCHES "no room file" OR EXISTS ${none})
+  message(FATAL_ERROR "a missing room: status ${rc}, ${so} ${se}")
+endif()
