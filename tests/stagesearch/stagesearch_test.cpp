@@ -135,6 +135,23 @@ TEST(StageSearchTest, RequiredRopeIsHooked) {
     EXPECT_TRUE(r.exhausted);
 }
 
+TEST(StageSearchTest, WithoutTheRopeOnlyTheJumpRoomIsSolved) {
+    // The pit is too wide for a jump: without the rope every state is tried in vain.
+    SearchOptions o = Fixture(3);
+    o.no_rope = true;
+    SearchResult r = StageSearch(o);
+    EXPECT_FALSE(r.found);
+    EXPECT_TRUE(r.exhausted) << r.message;
+
+    o = Fixture(2);
+    o.no_rope = true;
+    r = StageSearch(o);
+    ASSERT_TRUE(r.found) << r.message;
+    for (size_t f = 1; f < r.words.size(); f++)
+        EXPECT_EQ((r.words[f] / 10000) % 10, 0) << "rope key at frame " << f;
+    EXPECT_TRUE(Replay(o, r.words).cleared);
+}
+
 TEST(StageSearchTest, SearchGoesOnFromAPrefix) {
     SearchOptions o = Fixture(3);
     // Thirty frames of walking left first: the solution starts with them.

@@ -17,7 +17,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -137,6 +136,7 @@ uint32_t snack_mask() {
     return m;
 }
 
+// The drawn size of a snack by size class, for the distance to its centre (scoring only).
 int32_t snack_size(int32_t size_class) {
     static const int32_t kSize[7] = {32, 32, 48, 64, 128, 128, 128};
     return size_class >= 1 && size_class <= 6 ? kSize[size_class] : 32;
@@ -241,7 +241,7 @@ void evaluate(const Scoring& s, NodeInfo* c) {
 
 // ---- Shared memory -----------------------------------------------------------------------
 
-enum { MAX_WORKERS = 64 };
+enum { MAX_WORKERS = 64, MAX_BEAM = 25600 };
 enum : int64_t { VISITED_CAP = 1 << 24 };
 
 // A state once kept, and its cell.
@@ -399,9 +399,10 @@ struct Worker {
             const Family& f = fams[fi];
             // A push needs the jump key up in the frame before.
             if ((f.kind == K_JUMP || f.kind == K_JUMPOFF) && (p.last_word / W_J) % 10) continue;
+            if (f.kind == K_SHOOT && opt->no_rope) continue;
             if (dirty) WorldRestore(snap);
             dirty = true;
-            const uint16_t max = family_max(f);
+            uint16_t max = family_max(f);
             int32_t hooks = p.hooks;
             size_t stop = 0;
             for (int32_t i = 0; i < max; i++) {
@@ -431,6 +432,12 @@ struct Worker {
                 } else {
                     while (stop < 5 && f.stops[stop] && f.stops[stop] < i + 1) stop++;
                     keep = stop < 5 && f.stops[stop] == i + 1;
+                }
+                if (keep && snack_mask() == 0) {
+                    // The last snack went this frame: the next frame clears, whatever the
+                    // input. That frame is played instead of keeping the state.
+                    keep = false;
+                    if (i + 1 == max) max++;
                 }
                 if (keep) {
                     evaluate(scoring, &c);
@@ -493,6 +500,11 @@ struct Worker {
 };
 
 void worker_main(const SearchOptions& opt, Shared& sh, int32_t id, int cmd_fd, int done_fd) {
+    // An interrupt or a stop of the whole process group ends the main process; a worker sees
+    // its command pipe close and removes its working directory before it leaves.
+    signal(SIGINT, SIG_IGN);
+    signal(SIGTERM, SIG_IGN);
+    signal(SIGHUP, SIG_IGN);
     Worker w;
     w.opt = &opt;
     w.sh = &sh;
@@ -796,9 +808,15 @@ SearchResult StageSearch(const SearchOptions& opt) {
             total.message = "no solution: every reachable state was tried";
             break;
         }
-        if (since(t0) >= opt.seconds || beam > (1 << 20)) {
+        if (since(t0) >= opt.seconds) {
             total.exhausted = false;
             total.message = "time is up";
+            break;
+        }
+        // A wider beam than this holds more than 600 MiB of states in one round.
+        if (beam * 4 > MAX_BEAM) {
+            total.exhausted = false;
+            total.message = "too many states to try them all";
             break;
         }
         if (opt.verbose)

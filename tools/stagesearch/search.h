@@ -17,6 +17,7 @@ struct SearchOptions {
     int32_t grain = 4;           // pixels of position that count as the same state
     int32_t explore = 8;         // pixels a cell seems farther for each state kept in it
     bool require_rope = false;   // only a solution that hooks the rope at least once
+    bool no_rope = false;        // never press the rope key (does the stage need the rope?)
     bool verbose = false;        // a progress line per round on stderr
 };
 

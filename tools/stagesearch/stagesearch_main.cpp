@@ -14,18 +14,27 @@ namespace {
 
 void usage() {
     fprintf(stderr,
-            "usage: stagesearch --data DIR --set S --stage N [-o OUT.replay] [--seconds T]\n"
-            "                   [--beam B] [--threads N] [--prefix FILE.replay] [--require-rope]\n"
-            "                   [--per-cell K] [--grain PX] [--explore PX] [--verbose]\n"
-            "       stagesearch --data DIR --set S --stage N --check-restore FILE.replay\n"
+            "usage: stagesearch --data DIR --set S --stage N [-o OUT.replay] [options]\n"
             "       stagesearch --data DIR --set S --stage N --trace FILE.replay\n"
-            "Searches for input that clears stage N of set S (compiled under DIR/data) and\n"
-            "writes it as compact replay text (standard output without -o). Every solution is\n"
-            "played again by the headless runner before it is written. --check-restore plays a\n"
-            "replay straight and through captured and restored states and reports the first\n"
-            "global that differs; --trace prints the player's state frame by frame. Exit status 0 "
-            "solved (or restore matches), 1 no solution, 2 bad\n"
-            "use or error, 3 a solution the runner does not confirm (a fault of the capture).\n");
+            "       stagesearch --data DIR --set S --stage N --check-restore FILE.replay\n"
+            "Searches for input that clears stage N of set S (compiled under DIR/data), has the\n"
+            "headless runner play it again from a fresh start, and writes it as compact replay\n"
+            "text (to the standard output without -o).\n"
+            "  --seconds T       time budget (120)\n"
+            "  --beam B          states kept after each round of moves (400, at most 25600)\n"
+            "  --threads N       worker processes (1)\n"
+            "  --prefix F        compact replay text to start from; the search goes on after it\n"
+            "  --require-rope    accept only a solution that hooks the rope\n"
+            "  --no-rope         never use the rope (a stage that needs it has no solution)\n"
+            "  --per-cell K      states kept per 32-pixel cell in a round (4)\n"
+            "  --grain PX        positions closer than PX count as one state (4)\n"
+            "  --explore PX      how much farther a cell seems for each state kept in it (8)\n"
+            "  --verbose         a progress line per round\n"
+            "--trace prints the player's state after every frame of a replay; --check-restore\n"
+            "plays a replay straight and through captured and restored states and names the\n"
+            "first global that differs.\n"
+            "Exit status: 0 solved (restore matches), 1 no solution, 2 bad use or error,\n"
+            "3 a solution the runner does not confirm (a fault of the capture).\n");
 }
 
 // Frames, jumps pushed and rope shots (rope key going down) of the words.
@@ -111,6 +120,10 @@ int main(int argc, char** argv) {
             o.require_rope = true;
             continue;
         }
+        if (a == "--no-rope") {
+            o.no_rope = true;
+            continue;
+        }
         if (a == "--verbose") {
             o.verbose = true;
             continue;
@@ -136,7 +149,7 @@ int main(int argc, char** argv) {
             o.seconds = strtod(v, &end);
             ok = *v && !*end && o.seconds > 0;
         } else if (a == "--beam") {
-            ok = parse_int(v, 1, 100000, &o.beam);
+            ok = parse_int(v, 1, 25600, &o.beam);
         } else if (a == "--threads") {
             ok = parse_int(v, 1, 64, &o.workers);
         } else if (a == "--per-cell") {
@@ -160,6 +173,10 @@ int main(int argc, char** argv) {
             usage();
             return 2;
         }
+    }
+    if (o.require_rope && o.no_rope) {
+        fprintf(stderr, "stagesearch: --require-rope and --no-rope exclude each other\n");
+        return 2;
     }
     if (o.data_tree.empty() || !have_stage) {
         usage();
