@@ -25,7 +25,8 @@ import -window "$win" "$work/shot.png" || { echo "screenshot failed"; exit 1; }
 left=$(pixel_at "$work/shot.png" 80 120)
 right=$(pixel_at "$work/shot.png" 240 120)
 press_key "$win" Escape
-status=$(wait_exit "$pid" 10)
+wait_exit "$pid" 10
+status=$EXIT_STATUS
 
 ok=1
 [ "$left" = "255,0,0" ] || { echo "logo left half is $left, expected 255,0,0"; ok=0; }

@@ -35,7 +35,8 @@ for _ in $(seq 600); do
 done
 sleep 1.5               # stage 2 has no room: back to the title
 press_key "$win" Escape
-status=$(wait_exit "$pid" 10)
+wait_exit "$pid" 10
+status=$EXIT_STATUS
 
 ok=1
 [ "$status" = "0" ] || { echo "exit status $status, expected 0"; ok=0; }

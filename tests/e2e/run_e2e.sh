@@ -27,7 +27,8 @@ sleep 1
 press_key "$win" z      # OK on "new run": stage 1 of the normal set
 sleep 1.5               # the action scene runs its opening and a few frames of play
 press_key "$win" Escape
-status=$(wait_exit "$pid" 10)
+wait_exit "$pid" 10
+status=$EXIT_STATUS
 
 ok=1
 [ "$status" = "0" ] || { echo "exit status $status, expected 0"; ok=0; }

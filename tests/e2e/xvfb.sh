@@ -51,19 +51,23 @@ pixel_at() {
   convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
 }
 
-# wait_exit PID TIMEOUT_SECONDS: waits for the process, prints its status; 124 on timeout.
+# wait_exit PID TIMEOUT_SECONDS: waits for the process and sets EXIT_STATUS to its status, 124
+# on timeout. Call it directly, never inside $(...): a command substitution runs in a subshell,
+# which cannot wait for a child of this shell (it then gets -1 for a process that ends after
+# the subshell began).
 wait_exit() {
   local tries=$(( $2 * 20 ))
   for _ in $(seq "$tries"); do
     if ! kill -0 "$1" 2>/dev/null; then
       wait "$1"
-      echo $?
+      EXIT_STATUS=$?
       return 0
     fi
     sleep 0.05
   done
   kill -9 "$1" 2>/dev/null
-  echo 124
+  wait "$1" 2>/dev/null
+  EXIT_STATUS=124
 }
 
 # launch_game DIR: starts DIR/actgame (working directory DIR, dummy audio) in the virtual X

@@ -68,7 +68,8 @@ for _ in $(seq 600); do
 done
 sleep 1.5
 press_key "$win" Escape
-status=$(wait_exit "$pid" 10)
+wait_exit "$pid" 10
+status=$EXIT_STATUS
 
 [ "$status" = 0 ] || fail "exit status $status, expected 0"
 [ -s "$work/out.log" ] && { echo "the game printed:"; cat "$work/out.log"; ok=0; }

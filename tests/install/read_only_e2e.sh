@@ -48,7 +48,8 @@ play() {
   kill -0 "$pid" 2>/dev/null || fail "$name: the game ended by itself"
   press_key "$win" Escape
   local status
-  status=$(wait_exit "$pid" 10)
+  wait_exit "$pid" 10
+  status=$EXIT_STATUS
   [ "$status" = 0 ] || fail "$name: exit status $status"
   [ "$(cat "$work/err.log")" = "$line" ] \
     || { echo "$name: standard error was:"; cat "$work/err.log"; fail "$name: expected: $line"; }
@@ -91,7 +92,8 @@ pid=$!
 if win=$(wait_window vok 10); then
   sleep 0.5
   press_key "$win" Escape
-  status=$(wait_exit "$pid" 10)
+  wait_exit "$pid" 10
+  status=$EXIT_STATUS
   [ "$status" = 0 ] || fail "no temporary folder: exit status $status"
 else
   fail "no temporary folder: no window"

@@ -55,7 +55,8 @@ sleep 0.3
 press_key "$GAME_WIN" Right   # stage 3
 sleep 0.3
 press_key "$GAME_WIN" Escape
-status=$(wait_exit "$GAME_PID" 10)
+wait_exit "$GAME_PID" 10
+status=$EXIT_STATUS
 [ "$status" = 0 ] || fail "first start: exit status $status"
 [ -s "$work/out.log" ] && { echo "first start printed:"; cat "$work/out.log"; ok=0; }
 layout "$work/a"
@@ -76,7 +77,8 @@ xargs rm -f <"$work/a.manifest"
 start_vok "$work/b"
 sleep 0.5
 press_key "$GAME_WIN" Escape
-status=$(wait_exit "$GAME_PID" 10)
+wait_exit "$GAME_PID" 10
+status=$EXIT_STATUS
 [ "$status" = 0 ] || fail "second start: exit status $status"
 [ -s "$work/out.log" ] && { echo "second start printed:"; cat "$work/out.log"; ok=0; }
 layout "$work/b"
