@@ -160,9 +160,3 @@ int32_t wildcmp_match(const char* value, const char* pattern, void* const* outpu
         ++p;
     }
 }
-
-int32_t wildcmp_entry(void* const* argv) {
-    if (!argv) return WILDCMP_NO_MATCH;
-    return wildcmp_match(static_cast<const char*>(argv[0]), static_cast<const char*>(argv[1]),
-                         argv + 2);
-}
