@@ -39,6 +39,8 @@ void ending_drow() {
 
 void ending_relese() {
     ReleaseAllBitmaps();
+    // The slot that was started: a stop of slot 0 does nothing when "sound/bgm/01.ogg" is
+    // missing, and the music would play on.
     soundStopBgm(1);
 }
 

@@ -91,3 +91,8 @@ int SaveGameFlag(const char* path);
 int SaveGameFlag2(const char* path);
 int LoadFile(const char* path, void* buffer, int length);
 int SaveFile(const char* path, const void* buffer, int length);
+// Tests: every folder counts as working again, so its next failed save is said again.
+void ForgetSaveFailures();
+// While 0, saves are not flushed to the disk (fsync): for the headless runner, whose run
+// folders are thrown away. 1 by default.
+extern int g_save_flush;

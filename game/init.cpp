@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "function.h"
 #include "platform/screen.h"
@@ -87,11 +89,36 @@ void SetDefaultGameFlag() {
     for (int i = 301; i <= 400; i++) gameflag[i] = 100;
 }
 
+// A "save/config" that exists but cannot be read (its permissions, say) holds the player's
+// records: it is never written over. The game then starts from the defaults and says so.
+static bool config_kept;
+
 void main_init_config() {
-    if (LoadGameFlag("save/config") != 0) SetDefaultGameFlag();
+    config_kept = false;
+    if (LoadGameFlag("save/config") != 0) {
+        const int err = errno;
+        SetDefaultGameFlag();
+        if (err != ENOENT) {
+            config_kept = true;
+            fprintf(stderr,
+                    "vok: save/config cannot be read (%s): it is kept as it is, and this "
+                    "session's settings and records are not saved\n",
+                    strerror(err));
+        }
+    }
     // Every start opens all 50 stages and the extras.
     gameflag[CFG_STAGE_OPEN] = 50;
     gameflag[CFG_EXTRAS] = 1;
+    // A damaged record (empty, short, garbage) must not send every start to the ending: a
+    // selected stage outside 1 to 50 becomes 1 and a stage-set flag outside 0 and 1 becomes 0.
+    if (gameflag[CFG_STAGE] < 1 || gameflag[CFG_STAGE] > 50) gameflag[CFG_STAGE] = 1;
+    if (gameflag[CFG_HIDDEN_SET] != 0 && gameflag[CFG_HIDDEN_SET] != 1)
+        gameflag[CFG_HIDDEN_SET] = 0;
+}
+
+int SaveConfig() {
+    if (config_kept) return -1;
+    return SaveGameFlag("save/config");
 }
 
 void main_init() {
@@ -106,7 +133,7 @@ void ExitProgram() {
     soundStopBgm(0);
     soundStopSeAll();
     soundRelease();
-    SaveGameFlag("save/config");
+    SaveConfig();
     closePAD();
     platform::CloseScreen();
     SDL_Quit();

@@ -25,6 +25,7 @@ using namespace option;
 enum { SE_NO = 4, SE_SELECT = 5 };
 enum { PICTURE_LAST = 99 };
 
+// Stops the slot that plays: a stop of slot 0 does nothing when "sound/bgm/01.ogg" is missing.
 static void stop_music() {
     int playing = soundPlayingBgm();
     soundStopBgm(playing >= 0 ? playing : 0);

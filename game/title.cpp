@@ -162,7 +162,7 @@ static void start(Start kind) {
         break;
     }
     gameflag[CFG_NEW_RUN_MUSIC] = 1;
-    SaveGameFlag2("save/work.sav");
+    work_save_write();
     ResetGameFlag2();
     SaveGameFlag2("save/item_wk.sav");
     g_scene = 2;

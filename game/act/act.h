@@ -215,6 +215,12 @@ void p_jump_f_disp();
 // ---- Work save (act_save.cpp) --------------------------------------------------------------
 void save_file_w();
 void save_file_load(); // zero the work record, read "save/work.sav", copy into save_data
+// The work save: the work record written to "save/work.sav" (-1 when that failed), and read
+// back into the zeroed work record. After a failed write the read gives what was to be
+// written, so a run goes on when its save folder cannot be written.
+int work_save_write();
+int work_save_read();
+void work_save_forget(); // the next read is from the file (tests that write it themselves)
 
 // ---- Replays (act_replay.cpp) --------------------------------------------------------------
 void replay_input_save();

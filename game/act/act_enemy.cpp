@@ -10,20 +10,19 @@ namespace {
 
 enum { BOSS_SHEET_SLOT = 43, SMALL_SHEET_SLOT = 40, SE_EAT = 2 };
 
-// Size classes 1 to 6 name a sheet; 4 to 6 are bosses. Any other class (codes below 100,
-// 700 and above, negative codes) has no sheet of its own: such a snack is drawn and touched
-// as a 32-pixel snack from slot 40 and is no boss, so no table or slot is ever picked by an
-// out-of-range class.
-bool known_class(int32_t size_class) {
-    return size_class >= 1 && size_class <= 6;
-}
+// Size classes 1 to 3 name a small sheet; every class above 3 is a boss (its sheet is loaded
+// into slot 43, its kind becomes 1, it is kept between x = 1 and 512). Classes 7 and up have no
+// size of their own and are drawn and touched as 128-pixel bosses like 4 to 6; classes below 1
+// (codes below 100, negative codes) as 32-pixel snacks from slot 40. So no table or slot is
+// ever picked by an out-of-range class.
 bool is_boss_class(int32_t size_class) {
-    return size_class >= 4 && size_class <= 6;
+    return size_class > 3;
 }
 
 int32_t snack_size(int32_t size_class) {
-    static const int32_t kSize[7] = {32, 32, 48, 64, 128, 128, 128};
-    return known_class(size_class) ? kSize[size_class] : 32;
+    static const int32_t kSize[4] = {32, 32, 48, 64};
+    if (is_boss_class(size_class)) return 128;
+    return size_class >= 1 ? kSize[size_class] : 32;
 }
 
 // Classes 1 to 3 draw from slots 40 to 42. Bosses draw from slot 43, the sheet enm_set

@@ -161,9 +161,12 @@ static void start_hanging_pose() {
     player[P_FALL_TICK] = 0;
 }
 
-// A hook tile holds the rope at the bottom-left corner of the cell under the tip.
+// A hook tile holds the rope at the bottom-left corner of the cell under the tip. No object
+// holds it: a hook object left in the anchor slot (the rope key held across a room change)
+// would drag the tile's hook point along.
 static void hook_tile() {
     start_hanging_pose();
+    player[P_ANCHOR_ITEM] = -1;
     player[P_VSPEED] = -1;
     player[P_ANCHOR_Y] = 32 * ((player[P_Y] + 32 + player[P_ROPE_DY]) / 32) - 16;
     player[P_ANCHOR_X] = 32 * ((player[P_X] + 16 + player[P_ROPE_DX]) / 32);
@@ -269,8 +272,9 @@ static void jump_keys() {
     }
     if (player[P_HANGING]) {
         take_off();
-        // The rope snaps back and stays locked until its key is released.
+        // The rope snaps back and stays locked until its key is released; it hangs on nothing.
         player[P_HANGING] = 0;
+        player[P_ANCHOR_ITEM] = -1;
         player[P_ROPE_LEN] = ROPE_MIN;
         player[P_ROPE_GROWING] = 0;
         player[P_ROPE_LOCKED] = 1;

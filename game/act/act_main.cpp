@@ -214,7 +214,10 @@ void stage_end() {
     int32_t c = ++demo[0];
     closing_iris(c);
     if (c <= SEQUENCE_FRAMES) return;
-    if (++gameflag[CFG_ALL_DEATHS] > 999) gameflag[CFG_ALL_DEATHS] = 999;
+    // The count comes from "save/config": compared before it is stepped, so that no stored
+    // value can overflow.
+    int32_t& deaths = gameflag[CFG_ALL_DEATHS];
+    deaths = deaths < 999 ? deaths + 1 : 999;
     if (gameflag[CFG_ALL_STAGES] == 1) {
         play_time[4] = play_time_packed();
         gameflag[CFG_ALL_CLOCK] = play_time[4];

@@ -32,7 +32,10 @@ static void walk_grid(void (*place)(int, int, int)) {
                 place(gameflag2[r * MAP_COLS + c], 32 * c, 464 - 32 * r);
 }
 
+// The front layer starts empty: a room without a front-layer file shows none, not the one of
+// the room before.
 static void load_front_and_actors(int32_t n) {
+    memset(map2, 0, sizeof map2);
     if (load_map_file("data/%d/%d_%d.map", 2, n) == 0) memcpy(map2, gameflag2, sizeof map2);
     if (load_map_file("data/%d/i%d_%d.map", 1, n) == 0) walk_grid(item_set);
     if (load_map_file("data/%d/e%d_%d.map", 1, n) == 0) walk_grid(enm_set);

@@ -6,28 +6,35 @@
 
 namespace {
 
+// argv[i] as a path; null when the host passed no vector or a null pointer. Each entry then
+// gives its failure code (the directory entries their 0) without touching the file system.
 const char* path_arg(PluginArgv argv, int32_t i) {
-    return static_cast<const char*>(argv[i]);
+    return argv ? static_cast<const char*>(argv[i]) : nullptr;
 }
 
 } // namespace
 
 // argv[0] the file. 0 removed, -1 not (missing, a directory, in use).
 PLUGIN_ENTRY(fRemoveFile) {
-    return DeleteFileA(path_arg(argv, 0)) ? 0 : -1;
+    const char* path = path_arg(argv, 0);
+    return path && DeleteFileA(path) ? 0 : -1;
 }
 
 // argv[0] the existing path, argv[1] the new one, possibly in another directory; fails when the
 // new path exists.
 PLUGIN_ENTRY(fRenameFile) {
-    return MoveFileA(path_arg(argv, 0), path_arg(argv, 1)) ? 0 : -1;
+    const char* from = path_arg(argv, 0);
+    const char* to = path_arg(argv, 1);
+    return from && to && MoveFileA(from, to) ? 0 : -1;
 }
 
 // argv[0] the source, argv[1] the destination. A failed copy leaves the source alone; after a
 // good copy the result is that of removing the source, and the copy stays either way.
 PLUGIN_ENTRY(fMoveFile) {
-    if (diskops_copy_file(path_arg(argv, 0), path_arg(argv, 1)) != 0) return -1;
-    return DeleteFileA(path_arg(argv, 0)) ? 0 : -1;
+    const char* from = path_arg(argv, 0);
+    const char* to = path_arg(argv, 1);
+    if (diskops_copy_file(from, to) != 0) return -1;
+    return DeleteFileA(from) ? 0 : -1;
 }
 
 PLUGIN_ENTRY(fCopyFile) {
@@ -36,12 +43,14 @@ PLUGIN_ENTRY(fCopyFile) {
 
 // The directory entries report nothing: the outcome is ignored and the result is always 0.
 PLUGIN_ENTRY(fMakeDir) {
-    CreateDirectoryA(path_arg(argv, 0), nullptr);
+    const char* path = path_arg(argv, 0);
+    if (path) CreateDirectoryA(path, nullptr);
     return 0;
 }
 
 PLUGIN_ENTRY(fRemoveDir) {
-    RemoveDirectoryA(path_arg(argv, 0));
+    const char* path = path_arg(argv, 0);
+    if (path) RemoveDirectoryA(path);
     return 0;
 }
 

@@ -112,6 +112,70 @@ void copy_file() {
           "CopyFile onto another spelling of itself gives -1");
 }
 
+// No temporary file of a copy is left in the current directory.
+bool no_temporaries() {
+    WIN32_FIND_DATAA found;
+    HANDLE h = FindFirstFileA("*.tmp*", &found);
+    if (h == INVALID_HANDLE_VALUE) return true;
+    FindClose(h);
+    report("  left over: %s", found.cFileName);
+    return false;
+}
+
+// A copy goes to a temporary file that replaces the destination only once it is whole, so a
+// copy that fails part-way leaves an existing destination as it was; a device is written into.
+void copy_keeps_destination() {
+    write_file("k_src.bin", bytes_of(70001));
+    write_file("k_old.bin", "old contents");
+    // A source that opens but cannot be read (the memory file of the Unix process under Wine).
+    const int32_t r = call2("CopyFile", "Z:\\proc\\self\\mem", "k_old.bin");
+    check(r == -1 && read_file("k_old.bin") == "old contents" && no_temporaries(),
+          "CopyFile whose reads fail gives -1 and keeps the old destination", "result %d", r);
+
+    // Held open by another program that lets it be written but not deleted: written into.
+    write_file("k_held.bin", "held");
+    HANDLE held = CreateFileA("k_held.bin", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const int32_t h = call2("CopyFile", "c_src.bin", "k_held.bin");
+    CloseHandle(held);
+    check(h == 0 && read_file("k_held.bin") == read_file("c_src.bin") && no_temporaries(),
+          "CopyFile onto a file held open without delete sharing gives 0", "result %d", h);
+
+    check(call2("CopyFile", "k_src.bin", "NUL") == 0 && no_temporaries(),
+          "CopyFile into the NUL device gives 0");
+    check(call2("CopyFile", "k_src.bin", "k_new.bin") == 0 &&
+              read_file("k_new.bin") == bytes_of(70001) && no_temporaries(),
+          "CopyFile to a new file leaves no temporary file");
+}
+
+// A null vector or path gives the entry's failure code (the directory entries their 0) and
+// touches nothing.
+void null_arguments() {
+    const char* const files[] = {"RemoveFile", "RenameFile", "MoveFile", "CopyFile"};
+    for (const char* name : files) {
+        char what[80];
+        std::snprintf(what, sizeof what, "%s with a null vector gives -1", name);
+        check(call_entry(find_entry(plugin, name), nullptr) == -1, what);
+        std::snprintf(what, sizeof what, "%s with null paths gives -1", name);
+        check(call2(name, nullptr, nullptr) == -1, what);
+    }
+    write_file("n_src.bin", "x");
+    check(call2("CopyFile", "n_src.bin", nullptr) == -1 && read_file("n_src.bin") == "x",
+          "CopyFile to a null destination gives -1");
+    check(call2("MoveFile", "n_src.bin", nullptr) == -1 && read_file("n_src.bin") == "x",
+          "MoveFile to a null destination gives -1 and keeps the source");
+    check(call2("RenameFile", "n_src.bin", nullptr) == -1 && read_file("n_src.bin") == "x",
+          "RenameFile to a null name gives -1");
+    check(call2("CopyFile", nullptr, "n_dst.bin") == -1 && !is_file("n_dst.bin"),
+          "CopyFile from a null source gives -1");
+    for (const char* name : {"MakeDir", "RemoveDir"}) {
+        char what[80];
+        std::snprintf(what, sizeof what, "%s with a null vector or path gives 0", name);
+        check(call_entry(find_entry(plugin, name), nullptr) == 0 && call1(name, nullptr) == 0,
+              what);
+    }
+}
+
 void move_file() {
     write_file("m_src.bin", bytes_of(600));
     check(call2("MoveFile", "m_src.bin", "m_dst.bin") == 0 && !is_file("m_src.bin") &&
@@ -162,7 +226,9 @@ int run_diskops(const char* dll) {
     remove_file();
     rename_file();
     copy_file();
+    copy_keeps_destination();
     move_file();
     directories();
+    null_arguments();
     return finish();
 }

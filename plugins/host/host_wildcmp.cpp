@@ -27,5 +27,13 @@ int run_wildcmp(const char* dll) {
         std::snprintf(name, sizeof name, "IsWildcmp %d %s", i, c.name);
         check(ok, name, "%s", why);
     }
+    // Nulls where the host should have passed something: the no-match result, no crash.
+    check(call_dll(nullptr) == 0, "IsWildcmp with a null vector gives 0");
+    void* no_value[] = {nullptr, const_cast<char*>("a")};
+    void* no_pattern[] = {const_cast<char*>("a"), nullptr};
+    void* no_output[] = {const_cast<char*>("12"), const_cast<char*>("%d"), nullptr};
+    check(call_dll(no_value) == 0 && call_dll(no_pattern) == 0,
+          "IsWildcmp with a null value or pattern gives 0");
+    check(call_dll(no_output) == 0, "IsWildcmp with a null output gives 0");
     return finish();
 }

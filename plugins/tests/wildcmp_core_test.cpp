@@ -15,8 +15,7 @@ namespace {
 
 // The same argument vector the DLL entry receives.
 int32_t call_core(void* const* argv) {
-    return wildcmp_match(static_cast<const char*>(argv[0]), static_cast<const char*>(argv[1]),
-                         argv + 2);
+    return wildcmp_entry(argv);
 }
 
 class WildcmpTable : public ::testing::TestWithParam<int32_t> {};
@@ -109,6 +108,37 @@ TEST(WildcmpBounds, StopsAtEitherTerminator) {
         EXPECT_EQ(wildcmp_match(value.get(), pattern.get(), outputs), b.result)
             << "pattern \"" << b.pattern << "\"";
     }
+}
+
+// A null where the host should have passed something gives the no-match result, never a read
+// or write through it: the vector itself, the value, the pattern, the outputs array, or the
+// output of a directive that is reached. Outputs before it stay written.
+TEST(WildcmpNulls, GiveNoMatchInsteadOfACrash) {
+    EXPECT_EQ(wildcmp_entry(nullptr), WILDCMP_NO_MATCH);
+    int32_t n = 5;
+    char text[16] = "unchanged";
+    struct NullCase {
+        const char* value;
+        const char* pattern;
+        int32_t result;
+    };
+    const NullCase cases[] = {
+        {nullptr, "a", 0}, {"a", nullptr, 0}, {nullptr, nullptr, 0},
+        {"12", "%d", 0},   {"x", "%c", 0},    {"1.5", "%f", 0},
+        {"ab", "%s", 0},   {"abc", "abc", 1}, {"ab", "%x", 2},
+    };
+    for (const NullCase& c : cases) {
+        void* argv[3] = {const_cast<char*>(c.value), const_cast<char*>(c.pattern), nullptr};
+        EXPECT_EQ(wildcmp_entry(argv), c.result) << (c.pattern ? c.pattern : "(null)");
+        EXPECT_EQ(wildcmp_match(c.value, c.pattern, nullptr), c.result)
+            << "no outputs array: " << (c.pattern ? c.pattern : "(null)");
+    }
+    void* second_missing[] = {&n, nullptr};
+    EXPECT_EQ(wildcmp_match("7,8", "%d,%d", second_missing), WILDCMP_NO_MATCH);
+    EXPECT_EQ(n, 7) << "the first output stays written";
+    void* text_missing[] = {nullptr, text};
+    EXPECT_EQ(wildcmp_match("a=b", "%s=%s", text_missing), WILDCMP_NO_MATCH);
+    EXPECT_STREQ(text, "unchanged");
 }
 
 } // namespace

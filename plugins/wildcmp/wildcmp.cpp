@@ -4,8 +4,7 @@
 
 // argv[0] the value, argv[1] the pattern, then one output per extracting directive.
 PLUGIN_ENTRY(IsWildcmp) {
-    return wildcmp_match(static_cast<const char*>(argv[0]), static_cast<const char*>(argv[1]),
-                         argv + 2);
+    return wildcmp_entry(argv);
 }
 
 static const PluginEntry entry_table[] = {

@@ -78,11 +78,16 @@ bool read_fixed(const uint8_t*& v, void* out) {
 // Every path below stops at the NUL of the value and of the pattern: a "%" at the very end, a
 // "%*" or "%s" at the end, and a two-byte character cut by the end of either string are read no
 // further than their terminator.
+// A null value, pattern or output pointer (the host's error) gives the no-match result instead
+// of a read or write through it.
 int32_t wildcmp_match(const char* value, const char* pattern, void* const* outputs) {
+    if (!value || !pattern) return WILDCMP_NO_MATCH;
     const uint8_t* v = reinterpret_cast<const uint8_t*>(value);
     const uint8_t* p = reinterpret_cast<const uint8_t*>(pattern);
     bool fold_case = true;
     int32_t next_output = 0;
+    // The next output of an extracting directive, or null when the host gave none.
+    auto next = [&]() -> void* { return outputs ? outputs[next_output++] : nullptr; };
     for (;;) {
         // 1. Blanks are skipped in the value only.
         while (is_blank(*v)) ++v;
@@ -110,20 +115,27 @@ int32_t wildcmp_match(const char* value, const char* pattern, void* const* outpu
                 if (stop != 0 && *v == 0) return WILDCMP_NO_MATCH;
                 break;
             }
-            case 'c':
-                if (*v == 0) return WILDCMP_NO_MATCH;
-                store_int(outputs[next_output++], static_cast<int8_t>(*v));
+            case 'c': {
+                void* out = next();
+                if (*v == 0 || !out) return WILDCMP_NO_MATCH;
+                store_int(out, static_cast<int8_t>(*v));
                 ++v;
                 break;
-            case 'd':
-                if (!read_decimal(v, outputs[next_output++])) return WILDCMP_NO_MATCH;
+            }
+            case 'd': {
+                void* out = next();
+                if (!out || !read_decimal(v, out)) return WILDCMP_NO_MATCH;
                 break;
-            case 'f':
-                if (!read_fixed(v, outputs[next_output++])) return WILDCMP_NO_MATCH;
+            }
+            case 'f': {
+                void* out = next();
+                if (!out || !read_fixed(v, out)) return WILDCMP_NO_MATCH;
                 break;
+            }
             case 's': {
                 const uint8_t stop = p[2];
-                char* buffer = static_cast<char*>(outputs[next_output++]);
+                char* buffer = static_cast<char*>(next());
+                if (!buffer) return WILDCMP_NO_MATCH;
                 while (*v != 0 && *v != stop) *buffer++ = static_cast<char>(*v++);
                 // A value that ends before the stop character leaves the buffer unterminated.
                 if (stop != 0 && *v == 0) return WILDCMP_NO_MATCH;

@@ -95,12 +95,18 @@ TEST_F(DriverTest, DyingLasts181FramesAndRestartsTheStage) {
     EXPECT_EQ(save_data[SD_STAGE], 12);
     EXPECT_EQ(g_scene, 2);
     EXPECT_EQ(act_step_frame(), 0);
-    // At most 999 deaths.
-    gameflag[CFG_ALL_DEATHS] = 999;
-    Begin(1, 12);
-    player[P_HP] = 0;
-    Idle(1 + 181);
-    EXPECT_EQ(gameflag[CFG_ALL_DEATHS], 999);
+    // At most 999 deaths, whatever the record held; a count below the cap steps by one.
+    const struct {
+        int32_t stored, after;
+    } counts[] = {{999, 999}, {5000, 999}, {INT32_MAX, 999}, {-3, -2}, {INT32_MIN, INT32_MIN + 1}};
+    for (const auto& c : counts) {
+        gameflag[CFG_ALL_DEATHS] = c.stored;
+        Begin(1, 12);
+        player[P_HP] = 0;
+        Idle(1 + 181);
+        ASSERT_EQ(sn, SN_LEAVE);
+        EXPECT_EQ(gameflag[CFG_ALL_DEATHS], c.after) << "from " << c.stored;
+    }
 }
 
 TEST_F(DriverTest, TheBodyFallsWhileDying) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 
 #include "act_fixture.h"
 #include "function.h"
@@ -290,6 +291,24 @@ TEST_F(RoomTest, RoomChangeClearsActorsButNotEffects) {
     for (int i = 0; i < 20; i++) EXPECT_EQ(map_data[i], 0);
     for (int i = 0; i < MAP_CELLS; i++) ASSERT_EQ(map1[i], 0);
     EXPECT_EQ(player[P_Y], 0);
+}
+
+// A room without a front-layer file shows no front layer, neither at a scene start nor after a
+// room change: the layer of the room before is not carried over.
+TEST_F(RoomTest, RoomWithoutAFrontLayerFileShowsNone) {
+    RoomFiles room = FlatRoom(5);
+    for (int i = 0; i < MAP_CELLS; i++) room.front[i] = 700 + i % 20;
+    WriteRoom(1, 1, room);
+    WriteRoom(1, 2, FlatRoom(5));
+    ASSERT_EQ(remove("data/1/2_2.map"), 0);
+    Start(1, 1);
+    ASSERT_EQ(map2[0], 700);
+    wait_scl(3, 2);
+    EXPECT_EQ(save_data[SD_STAGE], 2);
+    for (int i = 0; i < MAP_CELLS; i++) ASSERT_EQ(map2[i], 0) << "cell " << i;
+    // Back again: the front layer of room 1 is read anew.
+    wait_scl(2, 1);
+    EXPECT_EQ(map2[MAP_CELLS - 1], 719);
 }
 
 TEST_F(RoomTest, MissingBackLayerEndsTheRun) {

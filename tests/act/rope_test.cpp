@@ -340,6 +340,45 @@ TEST_F(RopeTest, HookObjectHoldsTheRopeAtItsCorner) {
     EXPECT_EQ(player[P_ANCHOR_ITEM], 4);
 }
 
+// The rope hangs on an object only while an object holds it. A room change clears only
+// `hanging`, so a rope key held from a hook block into the next room keeps that block's slot;
+// the tile hooked there must not be dragged by whatever moves in that slot.
+TEST_F(RopeTest, OnlyAHookObjectCarriesTheHookPoint) {
+    RoomFiles room = FlatRoom(5);
+    room.Tile(5, 12, 105);
+    WriteRoom(1, 1, room);
+    Begin(1, 1);
+    // A horizontal hook block in slot 3, moving freely far from the player.
+    item[3][I_ACTIVE] = 1;
+    item[3][I_X] = 400;
+    item[3][I_Y] = 300;
+    item[3][I_KIND] = 704;
+    player[P_ANCHOR_ITEM] = 3; // held over from a hook-block hook in the room before
+    for (int i = 0; i < 4 && !player[P_HANGING]; i++) Play({KeyRope()});
+    ASSERT_EQ(player[P_HANGING], 1);
+    EXPECT_EQ(player[P_ANCHOR_ITEM], -1);
+    const int32_t block_x = item[3][I_X];
+    for (int i = 0; i < 10; i++) Play({KeyRope()});
+    ASSERT_NE(item[3][I_X], block_x) << "the block moved";
+    EXPECT_EQ(player[P_ANCHOR_X], 160) << "the tile's hook point stays";
+    EXPECT_EQ(player[P_ANCHOR_Y], 80);
+}
+
+TEST_F(RopeTest, AJumpOffAHookObjectLeavesTheRopeOnNoObject) {
+    WriteRoom(1, 1, FlatRoom(5));
+    Begin(1, 1);
+    item[4][I_ACTIVE] = 1;
+    item[4][I_X] = 160;
+    item[4][I_Y] = 80;
+    item[4][I_KIND] = 703;
+    Play({KeyRope()});
+    ASSERT_EQ(player[P_HANGING], 1);
+    ASSERT_EQ(player[P_ANCHOR_ITEM], 4);
+    Play({KeyRope(), KeyJump()});
+    EXPECT_EQ(player[P_HANGING], 0);
+    EXPECT_EQ(player[P_ANCHOR_ITEM], -1);
+}
+
 TEST_F(RopeTest, HangingOnAHookObjectStillMeetsWalls) {
     RoomFiles room = FlatRoom(5);
     room.Tile(5, 14, 250); // the body's own column: a wall it meets as soon as it is tested

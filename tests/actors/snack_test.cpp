@@ -176,12 +176,13 @@ INSTANTIATE_TEST_SUITE_P(
         TouchCase{105, -22, 0, false}, TouchCase{105, 0, 26, true}, TouchCase{105, 0, 27, false},
         TouchCase{105, 0, -31, true}, TouchCase{105, 0, -32, false}, TouchCase{220, 37, 0, true},
         TouchCase{220, 38, 0, false}, TouchCase{310, 0, 58, true}, TouchCase{310, 0, 59, false},
-        // classes without a sheet of their own touch as 32-pixel snacks
-        TouchCase{750, 21, 0, true}, TouchCase{750, 22, 0, false}, TouchCase{50, 0, 26, true},
-        TouchCase{50, 0, 27, false}, TouchCase{-150, 21, 0, true}, TouchCase{-150, 22, 0, false},
-        // classes 5 and 6 are bosses: 128 pixels
+        // classes below 1 touch as 32-pixel snacks
+        TouchCase{50, 0, 26, true}, TouchCase{50, 0, 27, false}, TouchCase{-150, 21, 0, true},
+        TouchCase{-150, 22, 0, false},
+        // classes 5, 6 and up are bosses: 128 pixels
         TouchCase{550, 117, 0, true}, TouchCase{550, 118, 0, false}, TouchCase{699, 0, 122, true},
-        TouchCase{699, 0, 123, false}));
+        TouchCase{699, 0, 123, false}, TouchCase{750, 117, 0, true},
+        TouchCase{750, 118, 0, false}));
 
 struct CellCase {
     int code;
@@ -206,28 +207,40 @@ TEST_P(SnackCellTest, DrawsColumnZeroRowKindOfItsSheet) {
     EXPECT_EQ(ScreenPixel(40, top - 1), 0) << t.code;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Classes, SnackCellTest,
-    ::testing::Values(CellCase{100, 32, 100}, CellCase{105, 32, 105}, CellCase{199, 32, 199},
-                      CellCase{203, 48, 43}, CellCase{302, 64, 62},
-                      // bosses: row 1 of the boss sheet just loaded
-                      CellCase{403, 128, 87}, CellCase{401, 128, 83},
-                      // classes 5 and 6: the boss sheet, not slot 44/45
-                      CellCase{550, 128, 81 + 2 * (50 % 8)}, CellCase{660, 128, 81 + 2 * (60 % 8)},
-                      // no sheet of their own: slot 40, row kind
-                      CellCase{750, 32, 150}, CellCase{50, 32, 150}, CellCase{-150, 32, 100}));
+INSTANTIATE_TEST_SUITE_P(Classes, SnackCellTest,
+                         ::testing::Values(CellCase{100, 32, 100}, CellCase{105, 32, 105},
+                                           CellCase{199, 32, 199}, CellCase{203, 48, 43},
+                                           CellCase{302, 64, 62},
+                                           // bosses: row 1 of the boss sheet just loaded
+                                           CellCase{403, 128, 87}, CellCase{401, 128, 83},
+                                           // classes 5, 6 and up: the boss sheet, not slot 44/45
+                                           CellCase{550, 128, 81 + 2 * (50 % 8)},
+                                           CellCase{660, 128, 81 + 2 * (60 % 8)},
+                                           CellCase{750, 128, 81 + 2 * (50 % 8)},
+                                           // below class 1: slot 40, row kind
+                                           CellCase{50, 32, 150}, CellCase{-150, 32, 100}));
 
-TEST_F(SnackTest, CodesWithoutABossClassLoadNoBossSheetAndAreNotClamped) {
+// Every size class above 3 is a boss, class 7 and up as well: its sheet is loaded into slot 43,
+// its kind becomes 1, and it is kept between x = 1 and 512. Such classes have no size of their
+// own; they are drawn and touched as 128-pixel bosses like classes 4 to 6.
+TEST_F(SnackTest, CodesFromSevenHundredUpAreBossesToo) {
     enm_set(401, 0, 0);   // boss sheet 1
-    enm_set(750, 576, 0); // would be boss sheet 50 if class 7 were a boss
-    EXPECT_EQ(enemy[1][E_KIND], 50);
+    enm_set(750, 576, 0); // boss sheet 50, loaded last
+    EXPECT_EQ(enemy[1][E_SIZE_CLASS], 7);
+    EXPECT_EQ(enemy[1][E_KIND], 1);
+    EXPECT_EQ(enemy[1][E_CODE], 750);
     enm_disp();
-    EXPECT_EQ(ScreenPixel(64, 150), BossColour(1));
-    EXPECT_EQ(enemy[1][E_X], 576);
+    EXPECT_EQ(ScreenPixel(64, 150), BossColour(50)) << "the sheet loaded last";
+    EXPECT_EQ(enemy[1][E_X], 512);
     d_x = 320;
     ClearSecondary();
     enm_disp();
-    EXPECT_EQ(ScreenPixel(256, 230), 150); // kind 50 of the small sheet, where it stands
+    EXPECT_EQ(ScreenPixel(192, 150), BossColour(50)) << "clamped to 512";
+    EXPECT_EQ(ScreenPixel(191, 150), 0);
+    // The largest code names a boss sheet that does not exist: slot 43 is emptied.
+    enm_set(INT32_MAX, 0, 0);
+    EXPECT_EQ(enemy[2][E_KIND], 1);
+    EXPECT_EQ(BitmapSurface(43), nullptr);
 }
 
 TEST_F(SnackTest, TwoBossesAreBothDrawnFromTheSheetLoadedLast) {

@@ -191,6 +191,7 @@ struct SnackCase {
     const char* name;
     int32_t code;
     int32_t looks_like; // the code drawn the same way; 0 for no snack at all
+    bool boss;          // a size class above 3: the boss sheet of its kind is loaded
 };
 
 class SnackCode : public RobustTest, public ::testing::WithParamInterface<SnackCase> {
@@ -212,13 +213,14 @@ class SnackCode : public RobustTest, public ::testing::WithParamInterface<SnackC
 };
 
 // Code 0 is an empty cell: no snack, and the room is cleared at once. The others have no size
-// class of their own: each is a 32-pixel snack drawn from the 32-pixel sheet like the class 1
-// code of its kind, never a boss, and eaten on touch like any snack.
-TEST_P(SnackCode, IsNoSnackOrAPlain32PixelSnack) {
+// of their own: below class 1 a 32-pixel snack drawn from the 32-pixel sheet like the class 1
+// code of its kind; above class 6 a boss like the class 4 code of its kind. Each is eaten on
+// touch like any snack.
+TEST_P(SnackCode, IsNoSnackOrDrawnLikeAKnownCode) {
     const SnackCase& c = GetParam();
     Pictures();
     std::vector<uint8_t> shown = FirstFrame(c.code);
-    EXPECT_EQ(BitmapSurface(43), nullptr) << "a boss sheet was loaded";
+    EXPECT_EQ(BitmapSurface(43) != nullptr, c.boss) << "the boss sheet";
     if (c.looks_like == 0) {
         EXPECT_EQ(enemy[0][E_ACTIVE], 0);
         EXPECT_EQ(sn, SN_CLEARED);
@@ -242,9 +244,10 @@ TEST_P(SnackCode, IsNoSnackOrAPlain32PixelSnack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, SnackCode,
-                         ::testing::Values(SnackCase{"Code0", 0, 0}, SnackCase{"Code99", 99, 199},
-                                           SnackCase{"Code700", 700, 100},
-                                           SnackCase{"Code99999", 99999, 199}),
+                         ::testing::Values(SnackCase{"Code0", 0, 0, false},
+                                           SnackCase{"Code99", 99, 199, false},
+                                           SnackCase{"Code700", 700, 400, true},
+                                           SnackCase{"Code99999", 99999, 499, true}),
                          [](const ::testing::TestParamInfo<SnackCase>& i) {
                              return std::string(i.param.name);
                          });

@@ -133,10 +133,10 @@ struct StageCase {
 
 class StoredStage : public RobustTest, public ::testing::WithParamInterface<StageCase> {};
 
-// The title brings a stage above 50 down to 50 and shows a stage without record slots with
-// zeros; right steps on from the selection; a run started there finds no room and ends in the
-// ending scene. The option scene's totals do not mind the value.
-TEST_P(StoredStage, IsSelectedAsTheTitleRulesSayAndARunThereEnds) {
+// The start brings a selected stage outside 1 to 50 back to 1 (a damaged record would send
+// every start to the ending); right steps on from the selection; a run started there finds no
+// room and ends in the ending scene. The option scene's totals do not mind the value.
+TEST_P(StoredStage, IsPutBackToOneAtStartAndARunThereEnds) {
     const StageCase& c = GetParam();
     Input("save/config", Bytes(Config({{CFG_STAGE, c.stored}})));
     main_init();
@@ -166,8 +166,8 @@ TEST_P(StoredStage, IsSelectedAsTheTitleRulesSayAndARunThereEnds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OutOfRange, StoredStage,
-                         ::testing::Values(StageCase{"Stage0", 0, 0, 1},
-                                           StageCase{"Stage9999", 9999, 50, 1}),
+                         ::testing::Values(StageCase{"Stage0", 0, 1, 2},
+                                           StageCase{"Stage9999", 9999, 1, 2}),
                          [](const ::testing::TestParamInfo<StageCase>& i) {
                              return std::string(i.param.name);
                          });

@@ -1,4 +1,6 @@
 // The ending scene: three layers, music, and the six keys that end it.
+#include <SDL_mixer.h>
+
 #include "ending.h"
 #include "fixtures.h"
 
@@ -29,6 +31,19 @@ TEST_F(EndingTest, ThreeLayersWithTheMiddleOneBySet) {
         ending_relese();
         EXPECT_EQ(soundPlayingBgm(), -1);
     }
+}
+
+// The ending stops the music it started (slot 1), not slot 0: without "sound/bgm/01.ogg" a
+// stop of slot 0 does nothing and the ending's music would play on into the title.
+TEST_F(EndingTest, LeavingStopsItsMusicWithoutTheFirstMusicFile) {
+    ReloadTestSounds(false);
+    ending_init();
+    EXPECT_EQ(soundPlayingBgm(), 1);
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    ending_relese();
+    EXPECT_EQ(soundPlayingBgm(), -1);
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
+    ReloadTestSounds(true);
 }
 
 TEST_F(EndingTest, TheScreenIsNotClearedUnderAMissingBackLayer) {

@@ -42,19 +42,32 @@ static void WriteSilentWav(const std::string& path) {
     WriteBytes(path, b);
 }
 
-// Sound slots load once per process (a loaded slot is never replaced), so the sounds live in a
-// directory of their own that outlasts the per-test working directories.
+// Sound slots load once per process (a loaded slot is never replaced). The sounds are written
+// to a folder of their own, loaded, and removed again: the loaded music keeps its file open.
+static void LoadTestSounds(bool first_music) {
+    char tmpl[] = "/tmp/actgame-sounds-XXXXXX";
+    char* d = mkdtemp(tmpl);
+    ASSERT_NE(d, nullptr);
+    const std::string wav = std::string(d) + "/silence.wav";
+    WriteSilentWav(wav);
+    for (int i = first_music ? 0 : 1; i < 7; i++) soundLoadBuffer(i, wav.c_str(), -1);
+    for (int i = 0; i < 9; i++) soundLoadBufferSE(i, wav.c_str());
+    remove(wav.c_str());
+    rmdir(d);
+}
+
 static void EnsureTestSounds() {
     static bool done = false;
     if (done) return;
     done = true;
-    char tmpl[] = "/tmp/actgame-sounds-XXXXXX";
-    char* d = mkdtemp(tmpl);
-    ASSERT_NE(d, nullptr);
-    std::string wav = std::string(d) + "/silence.wav";
-    WriteSilentWav(wav);
-    for (int i = 0; i < 7; i++) soundLoadBuffer(i, wav.c_str(), -1);
-    for (int i = 0; i < 9; i++) soundLoadBufferSE(i, wav.c_str());
+    LoadTestSounds(true);
+}
+
+void ReloadTestSounds(bool first_music) {
+    EnsureTestSounds();
+    soundRelease();
+    soundInitBuffer();
+    LoadTestSounds(first_music);
 }
 
 void SceneTest::SetUp() {

@@ -19,6 +19,10 @@ class SceneTest : public HeadlessTest {
     void SetUp() override;
 };
 
+// Opens the audio device again with every test sound loaded, or all but music slot 0 (as
+// without "sound/bgm/01.ogg").
+void ReloadTestSounds(bool first_music);
+
 // One frame of a scene loop without flip and wait: the keys function acts on the input read
 // at the end of the previous frame; the draw function ends with KeyInput, which reads `held`.
 void Frame(void (*keys)(), void (*drow)(), std::initializer_list<int> held = {});

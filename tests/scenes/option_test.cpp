@@ -1,4 +1,6 @@
 // The option scene: rows, values, the picture viewer, the totals and the store row.
+#include <SDL_mixer.h>
+
 #include <climits>
 #include <cstring>
 
@@ -138,6 +140,20 @@ TEST_F(OptionTest, MusicAndEffectTests) {
     Keys({BTN_A});
     option_relese();
     EXPECT_EQ(soundPlayingBgm(), -1);
+}
+
+// Leaving the option scene stops the music its test row started, whichever slot that is; a
+// stop of slot 0 would do nothing without "sound/bgm/01.ogg".
+TEST_F(OptionTest, LeavingStopsTheTestedMusicWithoutTheFirstMusicFile) {
+    ReloadTestSounds(false);
+    Init();
+    option::selct[0] = 4;
+    Keys({BTN_A});
+    EXPECT_EQ(soundPlayingBgm(), 4);
+    option_relese();
+    EXPECT_EQ(soundPlayingBgm(), -1);
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
+    ReloadTestSounds(true);
 }
 
 TEST_F(OptionTest, PictureViewerPagesThroughPictures) {

@@ -4,6 +4,7 @@
 
 #include "act/act.h"
 #include "fixtures.h"
+#include "save_faults.h"
 #include "title.h"
 
 class RunFlowTest : public SceneTest {
@@ -423,3 +424,73 @@ TEST_F(RunFlowTest, ANewRunFromTheTitleSavesItsRunRecordWhenTheSceneIsLeft) {
     EXPECT_EQ(work[6], 3); // carried from the title's new-game record
     EXPECT_EQ(work[SD_X], player[P_X]);
 }
+
+// ---- A save folder that cannot be written ---------------------------------------------------
+
+class SaveFolderFault : public RunFlowTest, public ::testing::WithParamInterface<SaveFault> {};
+
+static bool SavingFailedLine(const std::string& line) {
+    return line.find("saving failed") != std::string::npos;
+}
+
+// With "save/" read-only, missing or full, no work save can be written: the run goes on from
+// the run record the title made. A new run plays its stage, clears it and plays the next one;
+// the demonstration plays its stage. The program says once on standard error that saving
+// failed and where, and the records of the earlier session stay as they were.
+TEST_P(SaveFolderFault, TheRunGoesOnAndTheProgramSaysSoOnce) {
+    for (int n : {3, 4}) WriteStage(Stage(1, n));
+    WriteStage(Stage(0, 1));
+    WriteRightReplay("replay/0/replay_data_1.dat", 200);
+    // An earlier session: its records, and its work save of a stage that has no room here.
+    gameflag[203] = 1012345;
+    std::vector<int32_t> old_config(gameflag, gameflag + 1024);
+    WriteWords("save/config", old_config);
+    WriteWorkSave(1, 7);
+    gameflag[CFG_STAGE] = 3;
+    g_scene = 1;
+    const SaveFault fault = GetParam();
+    ExpectUnderSaveFault(fault, "save", [&](Failures* f) {
+        StderrCapture err;
+        const int right = gameflag[CFG_KEY_RIGHT];
+        // A new run of stage 3: cleared, then stage 4 starts.
+        title_init();
+        TitlePush({BTN_A});
+        title_relese();
+        FAULT_CHECK(f, g_scene == 2, "the new run starts");
+        ActionRun r = RunAction([&](int) { return std::vector<int>{right}; }, 400);
+        FAULT_CHECK(f, stage == 1, "stage set 1 is played");
+        FAULT_CHECK(f, r.clear_frame > 0, "stage 3 is played and cleared");
+        FAULT_CHECK(f, save_data[SD_STAGE] == 4 && g_scene == 2, "the run goes on to stage 4");
+        r = RunAction(Nothing, 30);
+        FAULT_CHECK(f, !r.ended && save_data[SD_STAGE] == 4, "stage 4 is played");
+        // The demonstration.
+        g_scene = 1;
+        title_init();
+        title::mode = 2;
+        TitlePush({BTN_A});
+        title_relese();
+        r = RunAction(Nothing, 400);
+        FAULT_CHECK(f, r.clear_frame > 0 && stage == 0, "the demonstration plays");
+        FAULT_CHECK(f, g_scene == 1, "and returns to the title");
+        std::vector<std::string> lines = err.Stop();
+        int said = 0;
+        for (const std::string& l : lines) said += SavingFailedLine(l) ? 1 : 0;
+        FAULT_CHECK(f, said == 1, "one line says that saving failed");
+        for (const std::string& l : lines)
+            if (SavingFailedLine(l))
+                FAULT_CHECK(f, l.find("save/") != std::string::npos, "it names the folder: " + l);
+        if (fault == SaveFault::Missing) {
+            FAULT_CHECK(f, !FileExists("save"), "no folder is made");
+        } else {
+            FAULT_CHECK(f, ReadWords("save/config") == old_config, "the old records stay");
+            FAULT_CHECK(f, ReadWords("save/work.sav")[SD_STAGE] == 7, "the old work save stays");
+        }
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, SaveFolderFault,
+                         ::testing::Values(SaveFault::ReadOnly, SaveFault::Missing,
+                                           SaveFault::Full),
+                         [](const ::testing::TestParamInfo<SaveFault>& i) {
+                             return std::string(SaveFaultName(i.param));
+                         });

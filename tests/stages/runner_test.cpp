@@ -1,6 +1,12 @@
 // The headless runner's verdicts: cleared, died, not cleared, and a missing map.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "headless.h"
@@ -70,6 +76,107 @@ TEST_F(RunnerTest, AHazardAtTheStartKillsThePlayer) {
     EXPECT_TRUE(r.died);
     EXPECT_FALSE(r.cleared);
     EXPECT_EQ(r.frames, 1); // the first frame of play
+}
+
+// A hazard at the start over a gap in the floor: the player dies in the first frame of play and
+// the body falls through the gap onto the room's only snack, below the room. Eating the last
+// snack while dying clears the stage.
+TEST_F(RunnerTest, ALastSnackEatenWhileDyingClearsTheStage) {
+    WriteRoom("tree", true);
+    std::vector<int32_t> back = ReadWords("tree/data/1/1_1.map");
+    back[15 * 20 + 2] = 0;
+    WriteWords("tree/data/1/1_1.map", back);
+    std::vector<int32_t> snacks(340, 0);
+    snacks[16 * 20 + 2] = 101;
+    WriteWords("tree/data/1/e1_1.map", snacks);
+    RunResult r = Run({});
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    EXPECT_TRUE(r.cleared);
+    EXPECT_TRUE(r.cleared_while_dying);
+    EXPECT_FALSE(r.died);
+    EXPECT_EQ(r.frames, 1) << "the clock stood still while dying";
+    EXPECT_GT(r.scene_frames, 16 + 1 + 1) << "the opening, the frame of the death, the fall";
+    EXPECT_LT(r.scene_frames, 16 + 181);
+    // Stopped at the death, the same attempt reads as one.
+    RunOptions o;
+    o.data_tree = dir_ + "/tree";
+    o.stop_at_death = true;
+    RunResult quick = RunReplay(o);
+    EXPECT_TRUE(quick.died);
+    EXPECT_FALSE(quick.cleared);
+    EXPECT_EQ(quick.scene_frames, 16 + 1);
+}
+
+// A death plays out its whole sequence: the scene ends 181 frames after it.
+TEST_F(RunnerTest, ADeathEndsTheSceneAfterItsSequence) {
+    WriteRoom("tree", true);
+    RunResult r = Run({});
+    EXPECT_TRUE(r.died);
+    EXPECT_EQ(r.scene_frames, 16 + 1 + 181 + 1) << "opening, play, dying, the leaving frame";
+}
+
+// The runner program, run in the test's folder with the given arguments and $TMPDIR set to
+// `tmp` there; its standard output and error. *status is its exit status (-1: no exit).
+std::string RunProgram(const std::string& args, int* status, const std::string& tmp = "tmp") {
+    MakeDirs("tmp");
+    std::string cmd = "TMPDIR=\"$PWD/" + tmp + "\" " RUNNER_PATH " " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return "no popen";
+    std::string out;
+    char buf[512];
+    while (fgets(buf, sizeof buf, p)) out += buf;
+    int rc = pclose(p);
+    *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return out;
+}
+
+int EntriesIn(const std::string& dir) {
+    std::error_code ec;
+    int n = 0;
+    for (auto it = std::filesystem::directory_iterator(dir, ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+        n++;
+    return ec ? -1 : n;
+}
+
+// The program prints the frames of play and of the whole scene; pictures named relative to
+// the caller's folder are written there; the run's temporary folder is gone afterwards.
+TEST_F(RunnerTest, TheProgramPrintsBothFrameCountsAndWritesPicturesWhereItWasAsked) {
+    WriteRoom("tree", false);
+    std::vector<int32_t> words(200, 10);
+    words[0] = 0;
+    WriteWords("walk.dat", words);
+    MakeDirs("pics");
+    int status = -1;
+    std::string out = RunProgram("--data tree --set 1 --stage 1 --replay walk.dat "
+                                 "--png-final pics/final.png --png-room room.png",
+                                 &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("result: cleared\n"), std::string::npos) << out;
+    size_t f = out.find("\nframes: "), sf = out.find("\nscene_frames: ");
+    ASSERT_NE(f, std::string::npos) << out;
+    ASSERT_NE(sf, std::string::npos) << out;
+    const int frames = atoi(out.c_str() + f + 9), scene = atoi(out.c_str() + sf + 15);
+    EXPECT_GT(frames, 50);
+    EXPECT_EQ(scene, 16 + frames + 1) << "the opening, play, the first cleared frame";
+    EXPECT_GT(ReadBytes("pics/final.png").size(), 100u);
+    EXPECT_GT(ReadBytes("room.png").size(), 100u);
+    EXPECT_EQ(EntriesIn("tmp"), 0);
+}
+
+// The run folder is made under $TMPDIR and removed on every way out, a failed start included.
+TEST_F(RunnerTest, AMissingDataFolderLeavesNoTemporaryFolder) {
+    WriteWords("none.dat", std::vector<int32_t>(10, 0));
+    WriteRoom("tree", false);
+    int status = -1;
+    std::string out =
+        RunProgram("--data tree --set 1 --stage 1 --replay none.dat", &status, "no-such-folder");
+    EXPECT_EQ(status, 2) << out;
+    EXPECT_NE(out.find("cannot make a temporary directory"), std::string::npos) << out;
+    out = RunProgram("--data nowhere --set 1 --stage 1 --replay none.dat", &status);
+    EXPECT_EQ(status, 2) << out;
+    EXPECT_NE(out.find("no data/ folder"), std::string::npos) << out;
+    EXPECT_EQ(EntriesIn("tmp"), 0);
 }
 
 TEST_F(RunnerTest, AMissingMapIsReported) {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "act/act.h"
 #include "init.h"
 
 namespace fs = std::filesystem;
@@ -64,6 +65,9 @@ void HeadlessTest::SetUp() {
         MakeDirs(sub);
     ReleaseInput();
     HoldButtons({});
+    // No save failure of the test before: its report and its work-save copy.
+    ForgetSaveFailures();
+    work_save_forget();
 }
 
 void HeadlessTest::TearDown() {

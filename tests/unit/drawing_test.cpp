@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <cstring>
 #include <vector>
 
 #include "headless.h"
@@ -156,6 +157,66 @@ TEST_F(DrawingTest, ScreenPaletteComesFromAPalettisedSurface) {
     for (int i = 0; i < 256; i++)
         colors[i] = {(Uint8)i, (Uint8)(i ? 255 - i : 0), (Uint8)(i ? (i * 7) & 255 : 0), 0};
     SDL_SetPalette(g_screen, SDL_LOGPAL | SDL_PHYSPAL, colors, 0, 256);
+}
+
+// An 8-bit BMP of 4 x 2 pixels whose palette holds only `ncolors` entries, colour i being
+// (10 + i, 20 + i, 30 + i).
+std::vector<uint8_t> ShortPaletteBmp(int ncolors) {
+    std::vector<uint8_t> b;
+    auto u16 = [&](uint32_t v) {
+        for (int i = 0; i < 2; i++) b.push_back((uint8_t)(v >> (8 * i)));
+    };
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; i++) b.push_back((uint8_t)(v >> (8 * i)));
+    };
+    const uint32_t offset = 14 + 40 + 4 * ncolors, pixels = 4 * 2;
+    b.push_back('B');
+    b.push_back('M');
+    u32(offset + pixels);
+    u32(0);
+    u32(offset);
+    u32(40);
+    u32(4);
+    u32(2);
+    u16(1);
+    u16(8);
+    u32(0);
+    u32(pixels);
+    u32(2835);
+    u32(2835);
+    u32(ncolors);
+    u32(0);
+    for (int i = 0; i < ncolors; i++) {
+        b.push_back((uint8_t)(30 + i)); // blue, green, red, unused
+        b.push_back((uint8_t)(20 + i));
+        b.push_back((uint8_t)(10 + i));
+        b.push_back(0);
+    }
+    for (uint32_t i = 0; i < pixels; i++) b.push_back((uint8_t)(i % ncolors));
+    return b;
+}
+
+// A palette picture with fewer than 256 colours sets the rest of the screen palette to black:
+// nothing of the palette the screen had before stays.
+TEST_F(DrawingTest, AShortPaletteLeavesTheOtherEntriesBlack) {
+    SDL_Color before[256];
+    memcpy(before, g_screen->format->palette->colors, sizeof before);
+    WriteBytes("image/color.bmp", ShortPaletteBmp(16));
+    ApplyPaletteFile("image/color.bmp");
+    SDL_Color after[256];
+    memcpy(after, g_screen->format->palette->colors, sizeof after);
+    SDL_SetPalette(g_screen, SDL_LOGPAL | SDL_PHYSPAL, before, 0, 256);
+    ASSERT_EQ(before[200].r, 200) << "the test palette was in place";
+    for (int i = 0; i < 16; i++) {
+        EXPECT_EQ(after[i].r, 10 + i) << i;
+        EXPECT_EQ(after[i].g, 20 + i) << i;
+        EXPECT_EQ(after[i].b, 30 + i) << i;
+    }
+    for (int i = 16; i < 256; i++) {
+        EXPECT_EQ(after[i].r, 0) << i;
+        EXPECT_EQ(after[i].g, 0) << i;
+        EXPECT_EQ(after[i].b, 0) << i;
+    }
 }
 
 } // namespace

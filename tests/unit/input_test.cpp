@@ -291,14 +291,29 @@ TEST(PlayClock, WrapsAtSixtyAndCapsTheHoursAt999) {
     const struct {
         int32_t before[4], after[4];
     } cases[] = {
-        {{0, 0, 0, 0}, {1, 0, 0, 0}},        {{59, 0, 0, 0}, {0, 1, 0, 0}},
-        {{59, 59, 0, 0}, {0, 0, 1, 0}},      {{59, 59, 59, 0}, {0, 0, 0, 1}},
-        {{59, 59, 59, 998}, {0, 0, 0, 999}}, {{59, 59, 59, 999}, {0, 0, 0, 999}},
+        {{0, 0, 0, 0}, {1, 0, 0, 0}},
+        {{59, 0, 0, 0}, {0, 1, 0, 0}},
+        {{59, 59, 0, 0}, {0, 0, 1, 0}},
+        {{59, 59, 59, 0}, {0, 0, 0, 1}},
+        {{59, 59, 59, 998}, {0, 0, 0, 999}},
+        {{59, 59, 59, 999}, {0, 0, 0, 999}},
+        // Stored values out of range step as they always have, and none overflows.
+        {{-5, 3, 0, 0}, {-4, 3, 0, 0}},
+        {{100, 7, 0, 0}, {0, 8, 0, 0}},
+        {{59, 59, 59, 5000}, {0, 0, 0, 999}},
+        {{INT32_MAX, 0, 0, 0}, {0, 1, 0, 0}},
+        {{59, INT32_MAX, 0, 0}, {0, 0, 1, 0}},
+        {{59, 59, INT32_MAX, 7}, {0, 0, 0, 8}},
+        {{59, 59, 59, INT32_MAX}, {0, 0, 0, 999}},
+        {{INT32_MIN, 0, 0, 0}, {INT32_MIN + 1, 0, 0, 0}},
     };
     for (const auto& c : cases) {
         for (int i = 0; i < 4; i++) gameflag[CFG_CLOCK_FRAMES + i] = c.before[i];
         AdvancePlayClock();
-        for (int i = 0; i < 4; i++) EXPECT_EQ(gameflag[CFG_CLOCK_FRAMES + i], c.after[i]) << i;
+        for (int i = 0; i < 4; i++)
+            EXPECT_EQ(gameflag[CFG_CLOCK_FRAMES + i], c.after[i])
+                << i << " from " << c.before[0] << " " << c.before[1] << " " << c.before[2] << " "
+                << c.before[3];
     }
 }
 

@@ -27,6 +27,8 @@ bool RunnerInit() {
     if (!g_screen) return false;
     FunctionInit();
     g_frame_wait_enabled = 0;
+    g_save_flush = 0; // every run folder is thrown away
+
     state = 1;
     return true;
 }
@@ -76,10 +78,12 @@ SDL_Surface* RoomPicture() {
     for (int i = 0; i < ENEMY_USED; i++) {
         const int32_t* e = enemy[i];
         if (e[E_ACTIVE] != 1) continue;
-        int cls = e[E_SIZE_CLASS];
-        int size = cls == 1 ? 32 : cls == 2 ? 48 : cls == 3 ? 64 : 128;
-        int slot = (cls >= 1 && cls <= 4) ? 39 + cls : 40;
-        int sy = cls >= 4 ? 128 : size * e[E_KIND];
+        // As the game draws them: classes above 3 are bosses from slot 43, classes below 1
+        // 32-pixel snacks from slot 40.
+        int cls = e[E_SIZE_CLASS], kind = e[E_KIND];
+        int size = cls == 2 ? 48 : cls == 3 ? 64 : cls >= 4 ? 128 : 32;
+        int slot = cls >= 4 ? 43 : cls >= 1 ? 39 + cls : 40;
+        int sy = cls >= 4 ? 128 : size * (kind >= 0 && kind <= 99 ? kind : 0);
         BlitCell(room, slot, e[E_X], 496 - e[E_Y] - size, 0, sy, size, size);
     }
     BlitCell(room, 1, player[P_X], 464 - player[P_Y], 0, 32 * player[P_DIR], 32, 32);
@@ -102,27 +106,50 @@ static bool WriteRoomPng(const std::string& path) {
     return ok;
 }
 
-static bool PrepareWorkDir(const RunOptions& o, std::string* dir, std::string* err) {
-    char tmpl[] = "/tmp/actgame-run-XXXXXX";
-    if (!mkdtemp(tmpl)) {
+// The run's temporary folder: made under $TMPDIR (else /tmp), entered, and on every way out
+// left for the caller's folder and removed.
+struct RunFolder {
+    std::string dir;
+    std::string cwd;
+    ~RunFolder() {
+        if (!cwd.empty() && chdir(cwd.c_str()) != 0) perror("chdir");
+        if (dir.empty()) return;
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
+static bool PrepareWorkDir(const RunOptions& o, RunFolder* run, std::string* err) {
+    const char* tmp = getenv("TMPDIR");
+    std::string tmpl = std::string(tmp && tmp[0] ? tmp : "/tmp") + "/actgame-run-XXXXXX";
+    if (!mkdtemp(&tmpl[0])) {
         *err = "cannot make a temporary directory";
         return false;
     }
-    *dir = tmpl;
+    run->dir = tmpl;
     fs::path tree = fs::absolute(o.data_tree);
     std::error_code ec;
     for (const char* sub : {"data", "image", "sound"}) {
         if (!o.pictures && strcmp(sub, "data") != 0) continue;
         if (fs::exists(tree / sub))
-            fs::create_directory_symlink(tree / sub, fs::path(*dir) / sub, ec);
+            fs::create_directory_symlink(tree / sub, fs::path(run->dir) / sub, ec);
     }
     for (const char* sub : {"save", "config", "replay/0", "replay/1", "replay/2"})
-        fs::create_directories(fs::path(*dir) / sub, ec);
+        fs::create_directories(fs::path(run->dir) / sub, ec);
     if (!fs::exists(tree / "data")) {
         *err = "no data/ folder in " + tree.string();
         return false;
     }
     return true;
+}
+
+// A path given by the caller, made absolute against the caller's folder before the run
+// enters its own.
+static std::string CallerPath(const std::string& path) {
+    if (path.empty()) return path;
+    std::error_code ec;
+    fs::path p = fs::absolute(path, ec);
+    return ec ? path : p.string();
 }
 
 RunResult RunReplay(const RunOptions& o) {
@@ -131,14 +158,16 @@ RunResult RunReplay(const RunOptions& o) {
         res.error = "SDL could not start";
         return res;
     }
-    std::string dir;
+    const std::string png_final = CallerPath(o.png_final), png_room = CallerPath(o.png_room);
+    RunFolder run;
     char cwd[4096];
     if (!getcwd(cwd, sizeof cwd)) cwd[0] = 0;
-    if (!PrepareWorkDir(o, &dir, &res.error)) return res;
-    if (chdir(dir.c_str()) != 0) {
-        res.error = "cannot enter " + dir;
+    if (!PrepareWorkDir(o, &run, &res.error)) return res;
+    if (chdir(run.dir.c_str()) != 0) {
+        res.error = "cannot enter " + run.dir;
         return res;
     }
+    run.cwd = cwd;
     ApplyPaletteFile("image/color.bmp");
 
     // A playback of one stage's best-time replay, started as the title starts one.
@@ -161,49 +190,47 @@ RunResult RunReplay(const RunOptions& o) {
     gameflag2[SD_STAGE] = o.stage;
     gameflag2[5] = 3;
     gameflag2[6] = 3;
-    SaveGameFlag2("save/work.sav");
+    work_save_write();
 
-    g_draw_enabled = (o.draw || !o.png_final.empty()) ? 1 : 0;
+    g_draw_enabled = (o.draw || !png_final.empty()) ? 1 : 0;
     g_scene = 2;
     SetInputSource(nullptr);
     static const RawInput kNoInput = {};
     SetInputSource(&kNoInput);
     act_init();
-    if (!o.png_room.empty()) WriteRoomPng(o.png_room);
+    if (!png_room.empty()) WriteRoomPng(png_room);
     if (o.on_start) o.on_start();
     res.rooms.push_back(save_data[SD_STAGE]);
-    bool outcome = false;
+    // The scene runs until the stage is cleared or the scene ends. A death ends it only after
+    // the dying sequence: a player who eats the last snack while dying clears the stage.
+    bool dying = false;
     while (act::scene_exit && res.scene_frames < o.max_frames) {
         const int32_t was_hanging = player[P_HANGING];
         act_step_frame();
         res.scene_frames++;
         if (!was_hanging && player[P_HANGING]) res.hooks++;
-        if (save_data[SD_STAGE] != res.rooms.back() && !outcome)
-            res.rooms.push_back(save_data[SD_STAGE]);
-        if (!outcome && sn == SN_CLEARED) {
-            outcome = true;
+        if (save_data[SD_STAGE] != res.rooms.back()) res.rooms.push_back(save_data[SD_STAGE]);
+        if (sn == SN_CLEARED) {
             res.cleared = true;
-        } else if (!outcome && sn == SN_DYING) {
-            outcome = true;
-            res.died = true;
-        }
-        if (outcome) {
+            res.cleared_while_dying = dying;
             // One more frame runs the first step of the cleared sequence (the clear time).
             act_step_frame();
             res.scene_frames++;
             break;
         }
+        if (sn == SN_DYING && !dying) {
+            dying = true;
+            if (o.stop_at_death) break;
+        }
     }
-    res.missing_map = !outcome && g_scene != 2 && res.scene_frames <= 1;
-    res.frames = replay_time - 1;
+    res.died = dying && !res.cleared;
+    res.missing_map = !res.cleared && !dying && g_scene != 2 && res.scene_frames <= 1;
+    res.frames = replay_time - 1; // the clock and the replay stand still outside play
     res.jumps = Jump_counts;
     res.time = res.cleared ? play_time[4] : play_time_packed();
-    if (!o.png_final.empty()) WriteSurfacePng(g_screen, o.png_final);
+    if (!png_final.empty()) WriteSurfacePng(g_screen, png_final);
     ReleaseAllBitmaps();
     SetInputSource(nullptr);
     g_draw_enabled = 1;
-    if (cwd[0] && chdir(cwd) != 0) perror("chdir");
-    std::error_code ec;
-    fs::remove_all(dir, ec);
     return res;
 }

@@ -15,21 +15,25 @@ struct RunOptions {
     std::vector<int32_t> replay; // frame words (word 0 unused), at most 36000
     int max_frames = 40000;      // bound on frames of the scene
     bool draw = false;           // draw every frame (needed for a picture of the final frame)
-    std::string png_final;       // picture of the last frame drawn
-    std::string png_room;        // picture of the whole room (640 x 512) at the start
+    std::string png_final;       // picture of the last frame drawn (relative: to the caller's
+    std::string png_room;        // folder); picture of the whole room (640 x 512) at the start
     // False: the run loads no picture or sound (the rules never look at them), which makes a
     // run without drawing several times cheaper to start. Outcomes are the same.
     bool pictures = true;
     // Called once the room is loaded, before the first frame.
     std::function<void()> on_start;
+    // Stop at the first frame of the dying sequence instead of playing it out: faster, but a
+    // last snack eaten while dying (which clears the stage) then reads as a death.
+    bool stop_at_death = false;
 };
 
 struct RunResult {
-    bool cleared = false;
-    bool died = false;
+    bool cleared = false;             // the stage was cleared
+    bool died = false;                // the player died and the stage was not cleared
+    bool cleared_while_dying = false; // cleared by a snack eaten during the dying sequence
     bool missing_map = false;
     int frames = 0;       // frames of play until the clear or the death
-    int scene_frames = 0; // every frame the scene ran
+    int scene_frames = 0; // every frame the scene ran, the opening included
     int jumps = 0;
     int hooks = 0;              // times the rope took hold of a hook tile or a hook block
     int32_t time = 0;           // packed clear time
@@ -39,7 +43,10 @@ struct RunResult {
 
 // Starts the platform layer headless (dummy video and audio) once per process.
 bool RunnerInit();
-// Plays the stage; returns the outcome. The working directory is a temporary one for the run.
+// Plays the stage until it is cleared, the scene ends (a death ends it after the dying
+// sequence, in which the last snack can still be eaten) or max_frames have run; returns the
+// outcome. The working directory is a temporary one for the run (under $TMPDIR, else /tmp),
+// removed again on every path out.
 RunResult RunReplay(const RunOptions& options);
 // The whole room as loaded, at rest (640 x 512, the screen's palette); the caller frees it.
 // Null when SDL has not started.

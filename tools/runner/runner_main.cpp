@@ -11,7 +11,8 @@ static void Usage() {
             "usage: runner --data DIR --set S --stage N --replay FILE\n"
             "              [--png-final OUT.png] [--png-room OUT.png] [--max-frames N] [--draw]\n"
             "Plays stage N of stage set S from its start with the replay's inputs and prints\n"
-            "the outcome; exit status 0 only when the stage is cleared.\n");
+            "the outcome, the frames of play and of the whole scene (the opening and the\n"
+            "sequences included); exit status 0 only when the stage is cleared.\n");
 }
 
 int main(int argc, char** argv) {
@@ -61,12 +62,14 @@ int main(int argc, char** argv) {
         fprintf(stderr, "runner: %s\n", r.error.c_str());
         return 2;
     }
-    const char* outcome = r.cleared       ? "cleared"
-                          : r.died        ? "died"
-                          : r.missing_map ? "no map"
-                                          : "not cleared";
+    const char* outcome = r.cleared_while_dying ? "cleared while dying"
+                          : r.cleared           ? "cleared"
+                          : r.died              ? "died"
+                          : r.missing_map       ? "no map"
+                                                : "not cleared";
     printf("result: %s\n", outcome);
     printf("frames: %d\n", r.frames);
+    printf("scene_frames: %d\n", r.scene_frames);
     printf("jumps: %d\n", r.jumps);
     printf("hooks: %d\n", r.hooks);
     printf("time: %d\n", (int)r.time);
