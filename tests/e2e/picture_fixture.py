@@ -39,7 +39,7 @@ def box(x, y):
 
 def main():
     root = sys.argv[1]
-    for d in ("image/bak", "image/title", "save", "config"):
+    for d in ("image/bak", "image/title", "save", "config", "data"):
         os.makedirs(os.path.join(root, d), exist_ok=True)
     pal = palette()
     write_bmp(os.path.join(root, "image/color.bmp"), 16, 16, pal, lambda x, y: 0)
