@@ -26,19 +26,20 @@ StageRoom Parse(const std::string& text) {
 
 // ---- Names, chapters, mechanics ------------------------------------------------------------
 
-TEST(StageName, IsTheFirstSentenceOfTheFirstCommentLineWithoutItsLabel) {
+TEST(StageName, IsWhatComesBeforeTheColonOrAfterANumberedLabel) {
     struct {
         const char* source;
         const char* name;
     } cases[] = {
         {"# Stage 3: hang on. Climb by the rope: hook a block.\nstart 1 1\n", "hang on"},
         {"# Hidden 1: chain swing. One pit, two rings.\n", "chain swing"},
-        {"# Demonstration: walk, hop onto a block, walk home.\n",
-         "walk, hop onto a block, walk home"},
+        {"# Demonstration: walk, hop onto a block, walk home.\n", "Demonstration"},
+        {"# First Steps: walk right. Then jump.\n", "First Steps"},
         {"#Stage 12:the metal works, lower room\r\n", "the metal works, lower room"},
         {"   # Plain name\n", "Plain name"},
-        {"# Version 2.5 of the room: a test\n", "Version 2.5 of the room: a test"},
-        {"# Two words 3: kept whole\n", "Two words 3: kept whole"},
+        {"# Version 2.5 of the room: a test\n", "Version 2.5 of the room"},
+        {"# Two words 3: a name of three words\n", "Two words 3"},
+        {"# Night Ferry : long swings\n", "Night Ferry"},
         {"start 1 1\n# Stage 1: too late\n", ""},
         {"#\n", ""},
         {"# Stage 4:\n", ""},

@@ -102,7 +102,8 @@ std::string stage_name(const std::string& source) {
             line = line.substr(0, i);
             break;
         }
-    // A label of one word and perhaps a number ("Stage 3:", "Hidden 1:", "Demonstration:").
+    // "Name: what the player does": the name is the text before the colon. A label of a word
+    // and a number ("Stage 3: hang on") is no name: the name is what follows it.
     size_t colon = line.find(':');
     if (colon != std::string::npos) {
         std::string label = trim(line.substr(0, colon));
@@ -112,8 +113,8 @@ std::string stage_name(const std::string& source) {
         bool letters = !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
             return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
         });
-        bool number = rest.empty() || rest.find_first_not_of("0123456789") == std::string::npos;
-        if (letters && number) line = trim(line.substr(colon + 1));
+        bool number = !rest.empty() && rest.find_first_not_of("0123456789") == std::string::npos;
+        line = letters && number ? trim(line.substr(colon + 1)) : label;
     }
     return line;
 }
