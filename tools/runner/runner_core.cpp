@@ -50,9 +50,10 @@ static int TileRow(int32_t v) {
 
 // The whole room as the game would show it at rest: backdrop tiled, back layer, objects,
 // snacks, the player, solid tiles and the front layer.
-static bool WriteRoomPng(const std::string& path) {
+SDL_Surface* RoomPicture() {
+    if (!g_screen) return nullptr;
     SDL_Surface* room = SDL_CreateRGBSurface(SDL_SWSURFACE, 640, 512, 8, 0, 0, 0, 0);
-    if (!room) return false;
+    if (!room) return nullptr;
     SDL_SetColors(room, g_screen->format->palette->colors, 0, 256);
     for (int y = 0; y < 512; y += 240)
         for (int x = 0; x < 640; x += 320) {
@@ -90,6 +91,12 @@ static bool WriteRoomPng(const std::string& path) {
             if ((solid && g >= 0) || (g >= 700 && g <= 799))
                 BlitCell(room, 11, 32 * c, 32 * r, 32 * (g % 100), 32 * TileRow(g), 32, 32);
         }
+    return room;
+}
+
+static bool WriteRoomPng(const std::string& path) {
+    SDL_Surface* room = RoomPicture();
+    if (!room) return false;
     bool ok = WriteSurfacePng(room, path);
     SDL_FreeSurface(room);
     return ok;
@@ -162,11 +169,14 @@ RunResult RunReplay(const RunOptions& o) {
     SetInputSource(&kNoInput);
     act_init();
     if (!o.png_room.empty()) WriteRoomPng(o.png_room);
+    if (o.on_start) o.on_start();
     res.rooms.push_back(save_data[SD_STAGE]);
     bool outcome = false;
     while (act::scene_exit && res.scene_frames < o.max_frames) {
+        const int32_t was_hanging = player[P_HANGING];
         act_step_frame();
         res.scene_frames++;
+        if (!was_hanging && player[P_HANGING]) res.hooks++;
         if (save_data[SD_STAGE] != res.rooms.back() && !outcome)
             res.rooms.push_back(save_data[SD_STAGE]);
         if (!outcome && sn == SN_CLEARED) {

@@ -2,8 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+struct SDL_Surface;
 
 struct RunOptions {
     std::string data_tree;       // folder holding data/ and image/
@@ -14,6 +17,8 @@ struct RunOptions {
     bool draw = false;           // draw every frame (needed for a picture of the final frame)
     std::string png_final;       // picture of the last frame drawn
     std::string png_room;        // picture of the whole room (640 x 512) at the start
+    // Called once the room is loaded, before the first frame.
+    std::function<void()> on_start;
 };
 
 struct RunResult {
@@ -23,6 +28,7 @@ struct RunResult {
     int frames = 0;       // frames of play until the clear or the death
     int scene_frames = 0; // every frame the scene ran
     int jumps = 0;
+    int hooks = 0;              // times the rope took hold of a hook tile or a hook block
     int32_t time = 0;           // packed clear time
     std::vector<int32_t> rooms; // stage numbers passed through, in order
     std::string error;
@@ -32,5 +38,8 @@ struct RunResult {
 bool RunnerInit();
 // Plays the stage; returns the outcome. The working directory is a temporary one for the run.
 RunResult RunReplay(const RunOptions& options);
+// The whole room as loaded, at rest (640 x 512, the screen's palette); the caller frees it.
+// Null when SDL has not started.
+SDL_Surface* RoomPicture();
 // Reads a 144000-byte replay file (shorter files give fewer words).
 bool ReadReplayFile(const std::string& path, std::vector<int32_t>* words);

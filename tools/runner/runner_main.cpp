@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
     printf("result: %s\n", outcome);
     printf("frames: %d\n", r.frames);
     printf("jumps: %d\n", r.jumps);
+    printf("hooks: %d\n", r.hooks);
     printf("time: %d\n", (int)r.time);
     printf("rooms:");
     for (int32_t n : r.rooms) printf(" %d", (int)n);

@@ -1,0 +1,34 @@
+// Beam search for an input sequence that clears a stage, stepping the game's own rules.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct SearchOptions {
+    std::string data_tree;       // folder holding data/ (e.g. build/game)
+    int32_t set = 1;             // stage set
+    int32_t stage = 1;           // stage number
+    std::vector<int32_t> prefix; // frame words the search starts from (word 0 unused)
+    double seconds = 120;        // time budget of the search
+    int32_t beam = 400;          // states kept after each round of macro actions
+    int32_t workers = 1;         // processes stepping the rules
+    int32_t per_cell = 4;        // states kept per 32-pixel cell of the room in each round
+    int32_t grain = 4;           // pixels of position that count as the same state
+    bool require_rope = false;   // only a solution that hooks the rope at least once
+    bool verbose = false;        // a progress line per round on stderr
+};
+
+struct SearchResult {
+    bool found = false;
+    std::string message;        // why nothing was found, or what went wrong
+    std::vector<int32_t> words; // the solution: prefix and found frames (word 0 unused)
+    int32_t frames = 0;         // frames of play until the clear
+    int32_t rounds = 0;         // rounds of the beam
+    int64_t frames_stepped = 0; // frames of play stepped by all workers
+    int64_t states = 0;         // states kept over all rounds
+    double seconds = 0;         // wall-clock time of the search
+    bool exhausted = false;     // every reachable state was tried
+};
+
+SearchResult StageSearch(const SearchOptions& options);

@@ -1,0 +1,201 @@
+// stagesearch: finds an input sequence that clears a stage with the game's own rules, checks it
+// with the headless runner from a fresh start and writes it as compact replay text.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "replay_io.h"
+#include "runner_core.h"
+#include "search.h"
+#include "world.h"
+
+namespace {
+
+void usage() {
+    fprintf(stderr,
+            "usage: stagesearch --data DIR --set S --stage N [-o OUT.replay] [--seconds T]\n"
+            "                   [--beam B] [--threads N] [--prefix FILE.replay] [--require-rope]\n"
+            "                   [--per-cell K] [--grain PX] [--verbose]\n"
+            "       stagesearch --data DIR --set S --stage N --check-restore FILE.replay\n"
+            "Searches for input that clears stage N of set S (compiled under DIR/data) and\n"
+            "writes it as compact replay text (standard output without -o). Every solution is\n"
+            "played again by the headless runner before it is written. --check-restore plays a\n"
+            "replay straight and through captured and restored states and reports the first\n"
+            "global that differs. Exit status 0 solved (or restore matches), 1 no solution, 2 bad\n"
+            "use or error, 3 a solution the runner does not confirm (a fault of the capture).\n");
+}
+
+// Frames, jumps pushed and rope shots (rope key going down) of the words.
+void count_inputs(const std::vector<int32_t>& w, int32_t* jumps, int32_t* shots) {
+    *jumps = *shots = 0;
+    int32_t prev = 0;
+    for (size_t i = 1; i < w.size(); i++) {
+        if ((w[i] / 1000000) % 10) ++*jumps;
+        if ((w[i] / 10000) % 10 && !((prev / 10000) % 10)) ++*shots;
+        prev = w[i];
+    }
+}
+
+bool parse_int(const char* s, int32_t lo, int32_t hi, int32_t* out) {
+    char* end = nullptr;
+    long v = strtol(s, &end, 10);
+    if (!*s || *end || v < lo || v > hi) return false;
+    *out = (int32_t)v;
+    return true;
+}
+
+int check_restore(const SearchOptions& o, const std::string& path) {
+    std::vector<int32_t> words;
+    int32_t frames = 0;
+    std::string err;
+    if (!ReadReplayText(path, &words, &frames, &err)) {
+        fprintf(stderr, "stagesearch: %s\n", err.c_str());
+        return 2;
+    }
+    // Checkpoints every 7 frames; each detour swings the rope, jumps and walks for 40 frames.
+    std::vector<int32_t> checks, detour;
+    for (int32_t f = 1; f <= frames; f += 7) checks.push_back(f);
+    for (int32_t i = 0; i < 40; i++)
+        detour.push_back(i == 10 ? 1110010 : (i < 10 ? 10110 : (i < 25 ? 10001 : 10)));
+    std::string what;
+    int32_t f = WorldCheckRestore(o.data_tree, o.set, o.stage, words, checks, detour, &what, &err);
+    if (f < 0) {
+        fprintf(stderr, "stagesearch: %s\n", err.c_str());
+        return 2;
+    }
+    if (f > 0) {
+        printf("restore differs at frame %d: %s\n", f, what.c_str());
+        return 1;
+    }
+    printf("restore matches: %d frames, %zu checkpoints\n", frames, checks.size());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    SearchOptions o;
+    std::string out, prefix, check;
+    bool have_stage = false;
+    for (int i = 1; i < argc; i++) {
+        std::string a = argv[i];
+        if (a == "--require-rope") {
+            o.require_rope = true;
+            continue;
+        }
+        if (a == "--verbose") {
+            o.verbose = true;
+            continue;
+        }
+        if (a == "-h" || a == "--help") {
+            usage();
+            return 0;
+        }
+        const char* v = i + 1 < argc ? argv[++i] : nullptr;
+        bool ok = v != nullptr;
+        if (!ok) {
+        } else if (a == "--data") {
+            o.data_tree = v;
+        } else if (a == "--set") {
+            ok = parse_int(v, 0, 2, &o.set);
+        } else if (a == "--stage") {
+            ok = parse_int(v, 1, 50, &o.stage);
+            have_stage = true;
+        } else if (a == "-o") {
+            out = v;
+        } else if (a == "--seconds") {
+            char* end = nullptr;
+            o.seconds = strtod(v, &end);
+            ok = *v && !*end && o.seconds > 0;
+        } else if (a == "--beam") {
+            ok = parse_int(v, 1, 100000, &o.beam);
+        } else if (a == "--threads") {
+            ok = parse_int(v, 1, 64, &o.workers);
+        } else if (a == "--per-cell") {
+            ok = parse_int(v, 0, 100000, &o.per_cell);
+        } else if (a == "--grain") {
+            ok = parse_int(v, 1, 64, &o.grain);
+        } else if (a == "--prefix") {
+            prefix = v;
+        } else if (a == "--check-restore") {
+            check = v;
+        } else {
+            ok = false;
+        }
+        if (!ok) {
+            fprintf(stderr, "stagesearch: bad option %s%s%s\n", a.c_str(), v ? " " : "",
+                    v ? v : "");
+            usage();
+            return 2;
+        }
+    }
+    if (o.data_tree.empty() || !have_stage) {
+        usage();
+        return 2;
+    }
+    if (!check.empty()) return check_restore(o, check);
+    if (!prefix.empty()) {
+        int32_t frames = 0;
+        std::string err;
+        if (!ReadReplayText(prefix, &o.prefix, &frames, &err)) {
+            fprintf(stderr, "stagesearch: %s\n", err.c_str());
+            return 2;
+        }
+        o.prefix.resize((size_t)frames + 1);
+    }
+
+    SearchResult r = StageSearch(o);
+    fprintf(stderr, "searched %d rounds, %lld states, %lld frames in %.1f s (%.0f frames/s)\n",
+            r.rounds, (long long)r.states, (long long)r.frames_stepped, r.seconds,
+            r.frames_stepped / (r.seconds > 0 ? r.seconds : 1));
+    if (!r.found) {
+        printf("result: no solution found (%s)\n", r.message.c_str());
+        return r.message.rfind("no solution", 0) == 0 ||
+                       r.message.find("prefix") != std::string::npos
+                   ? 1
+                   : 2;
+    }
+
+    // The runner plays the solution from a fresh start: only what it clears is written.
+    RunOptions ro;
+    ro.data_tree = o.data_tree;
+    ro.set = o.set;
+    ro.stage = o.stage;
+    ro.replay = r.words;
+    ro.replay.resize(36000, 0);
+    RunResult rr = RunReplay(ro);
+    if (!rr.error.empty() || !rr.cleared || rr.frames != r.frames) {
+        printf("result: the runner does not confirm the solution (%s, %d frames, search %d)\n",
+               rr.error.empty() ? (rr.cleared ? "cleared"
+                                   : rr.died  ? "died"
+                                              : "not cleared")
+                                : rr.error.c_str(),
+               rr.frames, r.frames);
+        return 3;
+    }
+    std::vector<int32_t> words(r.words);
+    words.resize((size_t)rr.frames + 1);
+    int32_t jumps = 0, shots = 0;
+    count_inputs(words, &jumps, &shots);
+    std::string rooms;
+    for (int32_t n : rr.rooms) rooms += " " + std::to_string(n);
+    char head[512];
+    snprintf(
+        head, sizeof head,
+        "# Solution of stage %d (set %d): %d frames, %d jumps, %d rope shots, rooms%s; found "
+        "by stagesearch.\n"
+        "# Frames and held keys: L R U D directions, G rope key, J jump key, J+ jump pushed.\n",
+        (int)o.stage, (int)o.set, (int)rr.frames, (int)rr.jumps, (int)shots, rooms.c_str());
+    std::string text = std::string(head) + ReplayText(words);
+    if (out.empty()) {
+        fputs(text.c_str(), stdout);
+    } else if (!WriteTextFile(out, text)) {
+        fprintf(stderr, "stagesearch: cannot write %s\n", out.c_str());
+        return 2;
+    }
+    printf("result: cleared in %d frames, %d jumps, %d rope shots, rooms%s%s%s\n", (int)rr.frames,
+           (int)rr.jumps, (int)shots, rooms.c_str(), out.empty() ? "" : "; written to ",
+           out.c_str());
+    return 0;
+}

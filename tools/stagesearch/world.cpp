@@ -1,0 +1,312 @@
+// The action scene's state as one copyable block, and headless play of one stage frame by frame.
+#include "world.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "act/act.h"
+#include "function.h"
+#include "init.h"
+#include "runner_core.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The pseudo-random generator (spark bursts) runs on a state buffer of ours, so that a capture
+// can hold it: glibc's rand() is random(), whose state setstate() switches.
+char g_rand_state[128];
+char g_rand_spare[128];
+
+void rand_save(void* out) {
+    setstate(g_rand_spare); // writes the read position of ours into its first word
+    memcpy(out, g_rand_state, sizeof g_rand_state);
+    setstate(g_rand_state);
+}
+
+void rand_load(const void* in) {
+    setstate(g_rand_spare);
+    memcpy(g_rand_state, in, sizeof g_rand_state);
+    setstate(g_rand_state);
+}
+
+void rand_reset() {
+    initstate(1, g_rand_spare, sizeof g_rand_spare);
+    initstate(1, g_rand_state, sizeof g_rand_state);
+}
+
+struct Field {
+    const char* name;
+    void* addr;
+    size_t bytes;
+};
+
+// Everything a frame of play reads or writes, but the replay buffer (the search writes each
+// frame's word before the frame), the file-name scratch buffer act_path (always written before
+// it is read) and what only drawing uses (bitmap slots, the screen).
+#define FIELD(x)                                                                                   \
+    { #x, (void*)&(x), sizeof(x) }
+const Field kFields[] = {
+    FIELD(player),
+    FIELD(enemy),
+    FIELD(item),
+    FIELD(item_wk),
+    FIELD(pshotf2),
+    FIELD(pjumpf),
+    FIELD(map1),
+    FIELD(map2),
+    FIELD(map_data),
+    FIELD(save_data),
+    FIELD(gameflag),
+    FIELD(gameflag2),
+    FIELD(key_eventPress),
+    FIELD(key_eventPress_old),
+    FIELD(key_eventPush),
+    FIELD(replay_load_key),
+    FIELD(replay_time),
+    FIELD(replay_time_MAX),
+    FIELD(play_time),
+    FIELD(demo),
+    FIELD(sn),
+    FIELD(stage),
+    FIELD(Jump_counts),
+    FIELD(next_px),
+    FIELD(next_py),
+    FIELD(atk_rr1),
+    FIELD(atk_rr2),
+    FIELD(d_x),
+    FIELD(d_y),
+    FIELD(bak_cnt),
+    FIELD(act::scene_exit),
+    FIELD(g_scene),
+    {"rand state", g_rand_state, sizeof g_rand_state},
+};
+#undef FIELD
+const size_t kFieldCount = sizeof kFields / sizeof kFields[0];
+
+size_t total_bytes() {
+    size_t n = 0;
+    for (const Field& f : kFields) n += f.bytes;
+    return n;
+}
+
+std::string g_dir;     // the private working directory
+std::string g_old_cwd; // where the process was before
+bool g_open = false;
+
+bool prepare_dir(const std::string& data_tree, int32_t set, int32_t stage_no, std::string* err) {
+    char tmpl[] = "/tmp/stagesearch-XXXXXX";
+    if (!mkdtemp(tmpl)) {
+        *err = "cannot make a temporary directory";
+        return false;
+    }
+    g_dir = tmpl;
+    std::error_code ec;
+    fs::path tree = fs::absolute(data_tree, ec);
+    if (!fs::is_directory(tree / "data", ec)) {
+        *err = "no data/ folder in " + tree.string();
+        return false;
+    }
+    // Only the rooms: pictures and sounds are never needed with drawing off, and leaving them
+    // out saves loading backdrops at every room change.
+    fs::create_directory_symlink(tree / "data", fs::path(g_dir) / "data", ec);
+    for (const char* sub : {"save", "config", "replay/0", "replay/1", "replay/2"})
+        fs::create_directories(fs::path(g_dir) / sub, ec);
+    char path[256];
+    snprintf(path, sizeof path, "%s/data/%d/1_%d.map", g_dir.c_str(), (int)set, (int)stage_no);
+    if (!fs::exists(path, ec)) {
+        *err = "no room file data/" + std::to_string(set) + "/1_" + std::to_string(stage_no) +
+               ".map in " + tree.string();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+size_t WorldBytes() {
+    static const size_t n = total_bytes();
+    return n;
+}
+
+bool WorldOpen(const std::string& data_tree, int32_t set, int32_t stage_no, std::string* err) {
+    WorldClose();
+    if (!RunnerInit()) {
+        *err = "SDL could not start";
+        return false;
+    }
+    if (!prepare_dir(data_tree, set, stage_no, err)) {
+        WorldClose();
+        return false;
+    }
+    char cwd[4096];
+    g_old_cwd = getcwd(cwd, sizeof cwd) ? cwd : "";
+    if (chdir(g_dir.c_str()) != 0) {
+        *err = "cannot enter " + g_dir;
+        WorldClose();
+        return false;
+    }
+    g_open = true;
+    rand_reset();
+
+    // A playback of the stage's best-time replay, started as the runner starts one.
+    SetDefaultGameFlag();
+    gameflag[CFG_STAGE_OPEN] = 50;
+    gameflag[CFG_EXTRAS] = 1;
+    gameflag[CFG_PLAYBACK] = 1;
+    gameflag[CFG_REPLAY_KIND] = 0;
+    gameflag[CFG_REPLAY_SCOPE] = 1;
+    gameflag[CFG_ALL_STAGES] = 0;
+    static int32_t zero[REPLAY_WORDS];
+    char path[256];
+    snprintf(path, sizeof path, "replay/%d/replay_data_%d.dat", (int)set, (int)stage_no);
+    SaveFile(path, zero, REPLAY_BYTES);
+    ResetGameFlag2();
+    gameflag2[0] = 256;
+    gameflag2[1] = 48;
+    gameflag2[SD_SET] = set;
+    gameflag2[SD_STAGE] = stage_no;
+    gameflag2[5] = 3;
+    gameflag2[6] = 3;
+    SaveGameFlag2("save/work.sav");
+
+    g_draw_enabled = 0;
+    g_scene = 2;
+    static const RawInput kNoInput = {};
+    SetInputSource(&kNoInput);
+    act_init();
+    if (!act::scene_exit || sn != SN_OPENING) {
+        *err = "the stage did not start";
+        WorldClose();
+        return false;
+    }
+    // The opening reads no input.
+    while (sn == SN_OPENING && act::scene_exit) act_step_frame();
+    if (sn != SN_PLAY) {
+        *err = "the stage did not reach play";
+        WorldClose();
+        return false;
+    }
+    return true;
+}
+
+void WorldClose() {
+    if (!g_old_cwd.empty() && chdir(g_old_cwd.c_str()) != 0) perror("chdir");
+    g_old_cwd.clear();
+    if (!g_dir.empty()) {
+        std::error_code ec;
+        fs::remove_all(g_dir, ec);
+        g_dir.clear();
+    }
+    g_open = false;
+}
+
+WorldOutcome WorldStep(int32_t word) {
+    if (replay_time >= 0 && replay_time < REPLAY_WORDS) replay[replay_time] = word;
+    act_step_frame();
+    if (sn == SN_CLEARED) return WO_CLEARED;
+    if (sn == SN_DYING) return WO_DIED;
+    if (sn != SN_PLAY || !act::scene_exit || replay_time >= REPLAY_WORDS - 1) return WO_OVER;
+    return WO_PLAY;
+}
+
+int32_t WorldFrames() {
+    return replay_time - 1;
+}
+
+void WorldCapture(void* out) {
+    char* p = static_cast<char*>(out);
+    for (const Field& f : kFields) {
+        if (f.addr == g_rand_state)
+            rand_save(p);
+        else
+            memcpy(p, f.addr, f.bytes);
+        p += f.bytes;
+    }
+}
+
+void WorldRestore(const void* in) {
+    const char* p = static_cast<const char*>(in);
+    for (const Field& f : kFields) {
+        if (f.addr == g_rand_state)
+            rand_load(p);
+        else
+            memcpy(f.addr, p, f.bytes);
+        p += f.bytes;
+    }
+}
+
+std::string WorldDiff(const void* a, const void* b) {
+    const char* pa = static_cast<const char*>(a);
+    const char* pb = static_cast<const char*>(b);
+    size_t off = 0;
+    for (size_t i = 0; i < kFieldCount; i++) {
+        const Field& f = kFields[i];
+        if (memcmp(pa + off, pb + off, f.bytes) != 0) {
+            if (f.bytes % 4 == 0 && f.addr != g_rand_state) {
+                for (size_t w = 0; w < f.bytes / 4; w++) {
+                    int32_t va, vb;
+                    memcpy(&va, pa + off + 4 * w, 4);
+                    memcpy(&vb, pb + off + 4 * w, 4);
+                    if (va != vb)
+                        return std::string(f.name) + "[" + std::to_string(w) +
+                               "]: " + std::to_string(va) + " / " + std::to_string(vb);
+                }
+            }
+            return f.name;
+        }
+        off += f.bytes;
+    }
+    return "";
+}
+
+int32_t WorldCheckRestore(const std::string& data_tree, int32_t set, int32_t stage_no,
+                          const std::vector<int32_t>& words,
+                          const std::vector<int32_t>& checkpoints,
+                          const std::vector<int32_t>& detour, std::string* what, std::string* err) {
+    const size_t n = WorldBytes();
+    int32_t last = 0;
+    for (size_t i = 1; i < words.size(); i++)
+        if (words[i]) last = (int32_t)i;
+
+    // 1. The straight run: a capture after every frame until the outcome.
+    if (!WorldOpen(data_tree, set, stage_no, err)) return -1;
+    std::vector<char> straight;
+    int32_t frames = 0;
+    for (int32_t f = 1; f <= last && f < REPLAY_WORDS - 1; f++) {
+        WorldOutcome o = WorldStep(words[f]);
+        straight.resize((size_t)f * n);
+        WorldCapture(straight.data() + (size_t)(f - 1) * n);
+        frames = f;
+        if (o != WO_PLAY) break;
+    }
+
+    // 2. The same run from a fresh start, leaving at every checkpoint on a detour of other
+    // input and coming back through a capture.
+    if (!WorldOpen(data_tree, set, stage_no, err)) return -1;
+    std::vector<char> saved(n), now(n);
+    size_t next_check = 0;
+    for (int32_t f = 1; f <= frames; f++) {
+        while (next_check < checkpoints.size() && checkpoints[next_check] < f) next_check++;
+        if (next_check < checkpoints.size() && checkpoints[next_check] == f) {
+            WorldCapture(saved.data());
+            for (int32_t w : detour)
+                if (WorldStep(w) != WO_PLAY) break;
+            WorldRestore(saved.data());
+        }
+        WorldStep(words[f]);
+        WorldCapture(now.data());
+        std::string d = WorldDiff(straight.data() + (size_t)(f - 1) * n, now.data());
+        if (!d.empty()) {
+            *what = d;
+            WorldClose();
+            return f;
+        }
+    }
+    WorldClose();
+    return 0;
+}
