@@ -199,24 +199,25 @@ TEST(StageSearchTest, MissingRoomIsAnError) {
 }
 
 // The capture holds every global a frame uses: a run that leaves on detours and comes back
-// through restores matches a straight run frame for frame, over a bundled two-room solution
-// with lifts. Leaving one global out of the restore is caught and named.
+// through restores matches a straight run frame for frame, over a two-room solution with
+// lifts. Leaving one global out of the restore is caught and named.
 TEST(WorldTest, RestoredRunMatchesStraightRun) {
     std::vector<int32_t> words;
     int32_t frames = 0;
     std::string err;
-    ASSERT_TRUE(ReadReplayText(std::string(STAGES_DIR) + "/1/7.replay", &words, &frames, &err))
+    ASSERT_TRUE(ReadReplayText(std::string(FIXTURE_SOURCES) + "/1/5.replay", &words, &frames, &err))
         << err;
     std::vector<int32_t> checks, detour;
     for (int32_t f = 1; f <= frames; f += 13) checks.push_back(f);
     for (int32_t i = 0; i < 30; i++) detour.push_back(i == 5 ? 1110010 : 10110);
     std::string what;
-    EXPECT_EQ(WorldCheckRestore(GAME_DIR, 1, 7, words, checks, detour, &what, &err), 0)
+    EXPECT_EQ(WorldCheckRestore(FIXTURE_TREE, 1, 5, words, checks, detour, &what, &err), 0)
         << what << err;
 
     for (const char* global : {"player", "item", "rand state"}) {
         what.clear();
-        int32_t f = WorldCheckRestore(GAME_DIR, 1, 7, words, checks, detour, &what, &err, global);
+        int32_t f =
+            WorldCheckRestore(FIXTURE_TREE, 1, 5, words, checks, detour, &what, &err, global);
         EXPECT_GT(f, 0) << global;
         EXPECT_EQ(what.rfind(global, 0), 0u) << global << ": " << what;
     }
