@@ -33,6 +33,43 @@ LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$src/vok.6" >"$work/man.t
 grep -q "^FILES" "$work/man.txt" || { echo "the manual page has no FILES section"; ok=0; }
 zcat "$out/vok.6.gz" | cmp -s - "$src/vok.6" || { echo "vok.6.gz is not the manual page"; ok=0; }
 
+# The manual keeps up with the program: every environment variable that the game (getenv) or the
+# launcher reads is under ENVIRONMENT, and every message they print starting "vok: " is under
+# DIAGNOSTICS (its words up to the first value put in).
+python3 - "$src/vok.6" "$src/vok.in" "$src/../game" >"$work/man-sync.log" 2>&1 <<'PY' \
+  || { cat "$work/man-sync.log"; ok=0; }
+import glob, os, re, sys
+man, launcher, game = sys.argv[1:4]
+sections, name = {}, None
+for line in open(man, encoding="utf-8"):
+    if line.startswith(".SH "):
+        name = line[4:].strip()
+        sections[name] = ""
+    elif name:
+        sections[name] += line.replace("\\-", "-")
+env, diag = sections.get("ENVIRONMENT", ""), sections.get("DIAGNOSTICS", "")
+sources = [p for p in glob.glob(os.path.join(game, "**", "*.cpp"), recursive=True)]
+code = "".join(open(p, encoding="utf-8").read() for p in sources)
+script = open(launcher, encoding="utf-8").read()
+variables = set(re.findall(r'getenv\("([A-Z0-9_]+)"\)', code))
+variables |= set(re.findall(r'\$\{?([A-Z][A-Z0-9_]*)', script))
+messages = [m.split("%")[0] for m in re.findall(r'"(vok: [^"]*)"', code)]
+# The launcher's say joins its arguments with blanks and puts "vok: " before them.
+for args in re.findall(r'^\s*say ((?:"[^"]*"\s*\\?\s*)+)', script, re.M):
+    text = " ".join(re.findall(r'"([^"]*)"', args))
+    messages.append("vok: " + text.split("$")[0])
+bad = 0
+for v in sorted(variables):
+    if not re.search(r"^\.B %s$" % v, env, re.M):
+        print("the manual's ENVIRONMENT does not name", v); bad = 1
+for m in messages:
+    if m.rstrip() not in diag:
+        print("the manual's DIAGNOSTICS does not hold the message", repr(m)); bad = 1
+if not variables or not messages:
+    print("found no variables or no messages to check"); bad = 1
+sys.exit(bad)
+PY
+
 # Each icon: its size, 8-bit RGBA, transparent corners and an opaque middle, read from the file.
 python3 - "$out/icons/hicolor" >"$work/icons.log" 2>&1 <<'PY' || { cat "$work/icons.log"; ok=0; }
 import struct, sys, zlib

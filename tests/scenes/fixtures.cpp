@@ -24,7 +24,9 @@ static void WriteSilentWav(const std::string& path) {
         b.push_back((uint8_t)v);
         b.push_back((uint8_t)(v >> 8));
     };
-    auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
+    auto tag = [&](const char* t) {
+        for (int k = 0; k < 4; k++) b.push_back((uint8_t)t[k]);
+    };
     tag("RIFF");
     u32(36 + bytes);
     tag("WAVE");
