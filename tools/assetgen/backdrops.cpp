@@ -213,12 +213,13 @@ void backdrop_dream(Canvas& c) {
                 pset(c, x, y, col(R_TEAL, 10));
         }
     stars(c, 90, 8, 240);
+    // Far-off islands: small, two shades darker than the sky around them and with no lit rim,
+    // so that nobody takes them for ledges of the room.
     for (int k = 0; k < 3; k++) {
         float x = 50 + k * 110, y = 150 + (k % 2) * 30;
-        fill_ellipse(c, x, y, 30, 7, col(R_VIOLET, 2));
-        float p[6] = {x - 26, y, x, y + 28, x + 26, y};
-        fill_poly(c, p, 3, col(R_VIOLET, 2));
-        hline(c, int(x - 28), int(x + 28), int(y - 6), col(R_PINK, 8));
+        fill_ellipse(c, x, y, 18, 4, col(R_VIOLET, 5));
+        float p[6] = {x - 16, y, x, y + 16, x + 16, y};
+        fill_poly(c, p, 3, col(R_VIOLET, 5));
     }
 }
 
