@@ -260,6 +260,10 @@ TEST(PlayClock, WrapsAtSixtyAndCapsTheHoursAt999) {
         {{0, 0, 0, 0}, {1, 0, 0, 0}},        {{59, 0, 0, 0}, {0, 1, 0, 0}},
         {{59, 59, 0, 0}, {0, 0, 1, 0}},      {{59, 59, 59, 0}, {0, 0, 0, 1}},
         {{59, 59, 59, 998}, {0, 0, 0, 999}}, {{59, 59, 59, 999}, {0, 0, 0, 999}},
+        // Stored values out of range: past 59 carries, past 999 holds, nothing overflows.
+        {{-5, 0, 0, 0}, {-4, 0, 0, 0}},      {{70, 0, 0, 0}, {0, 1, 0, 0}},
+        {{INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX}, {0, 0, 0, 999}},
+        {{INT32_MAX, 3, 0, 0}, {0, 4, 0, 0}}, {{59, 59, 59, INT32_MIN}, {0, 0, 0, INT32_MIN + 1}},
     };
     for (const auto& c : cases) {
         for (int i = 0; i < 4; i++) gameflag[CFG_CLOCK_FRAMES + i] = c.before[i];
