@@ -73,8 +73,7 @@ bool AllDigits(const char* s, size_t n) {
 // "replay/0".."replay/2", then "replay_data_" [ "j" | "w_" ] [ "-" ] digits ".dat".
 bool IsReplayName(const std::string& rel) {
     const char* s = rel.c_str();
-    if (rel.size() < 9 || strncmp(s, "replay/", 7) != 0 || s[7] < '0' || s[7] > '2' ||
-        s[8] != '/')
+    if (rel.size() < 9 || strncmp(s, "replay/", 7) != 0 || s[7] < '0' || s[7] > '2' || s[8] != '/')
         return false;
     s += 9;
     if (strncmp(s, "replay_data_", 12) != 0) return false;
@@ -221,8 +220,8 @@ MemFile* AddFile(const char* path) {
     return &g_files[path];
 }
 // The folders of the tree: a save into any other fails, as open() would.
-const std::set<std::string, std::less<>> kMemDirs = {
-    "save", "config", "replay/0", "replay/1", "replay/2", "data/0", "data/1", "data/2"};
+const std::set<std::string, std::less<>> kMemDirs = {"save",     "config", "replay/0", "replay/1",
+                                                     "replay/2", "data/0", "data/1",   "data/2"};
 std::string g_mem_written; // the records saved by the current input, for the verbose line
 
 int MemLoad(const char* path, void* buffer, int length) {
@@ -278,7 +277,8 @@ void MemLoadBundled(const fs::path& data) {
         MemFile& f = g_files[rel];
         uint8_t buf[4096];
         size_t got;
-        while ((got = fread(buf, 1, sizeof buf, in)) > 0) f.bytes.insert(f.bytes.end(), buf, buf + got);
+        while ((got = fread(buf, 1, sizeof buf, in)) > 0)
+            f.bytes.insert(f.bytes.end(), buf, buf + got);
         fclose(in);
         f.kind = BUNDLED;
         f.present = true;
@@ -344,8 +344,8 @@ void FuzzInit(bool with_data, bool in_memory) {
         if (!g_work_dir.empty()) fs::remove_all(g_work_dir, e);
     });
     if (!in_memory)
-        for (const char* sub : {"save", "config", "replay/0", "replay/1", "replay/2", "data/0",
-                                "data/1", "data/2"})
+        for (const char* sub :
+             {"save", "config", "replay/0", "replay/1", "replay/2", "data/0", "data/1", "data/2"})
             fs::create_directories(sub, ec);
     if (!g_game_dir.empty()) {
         const fs::path game(g_game_dir);

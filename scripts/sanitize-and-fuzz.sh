@@ -1,5 +1,6 @@
 #!/bin/bash
-# The test suite under AddressSanitizer and UndefinedBehaviorSanitizer, then a bounded run of
+# The test suite under AddressSanitizer and UndefinedBehaviorSanitizer, built with char unsigned
+# (every solution's outcome and last frame must equal the normal build's), then a bounded run of
 # every fuzz target (libFuzzer, the parse and the play target of each file the game reads) on
 # its kept crash inputs, the committed corpus and the seeds packed from the bundled stages,
 # saves and replays.
@@ -20,10 +21,29 @@ if [ "${ACTGAME_FUZZ_ONLY:-0}" != 1 ]; then
   echo "---- sanitizer build of the test suite"
   export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1
   export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+  # With char unsigned, as on the handheld's ARM: a char used as a number shows here.
   cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DACTGAME_SANITIZE=ON \
+        -DCMAKE_C_FLAGS=-funsigned-char -DCMAKE_CXX_FLAGS=-funsigned-char \
         "-DACTGAME_SKIP=tests/e2e;bench" >/dev/null || exit 1
   cmake --build "$root/build-asan" -j"$jobs" >/dev/null || { echo "sanitizer build failed"; exit 1; }
   (cd "$root/build-asan" && ctest -j"$jobs" --output-on-failure --timeout 600 -E 'plugin_host') || failed=1
+
+  echo "---- unsigned char: every solution as the normal build plays it"
+  if [ -x "$root/build/tools/runner/runner" ] && [ -x "$root/build-asan/tools/runner/runner" ]; then
+    # shellcheck source=solutions.sh
+    . "$root/scripts/solutions.sh"
+    work="$root/build-asan/solutions"
+    if count=$(solutions_lists "$work"); then
+      "$root/build/tools/runner/runner" --data "$root/build/game" --batch "$work/a.list" >"$work/a.txt"
+      "$root/build-asan/tools/runner/runner" --data "$root/build/game" --batch "$work/b.list" \
+          >"$work/b.txt" 2>"$work/b.err"
+      solutions_compare "$work" "$count" "signed char" "unsigned char" || { cat "$work/b.err"; failed=1; }
+    else
+      failed=1
+    fi
+  else
+    echo "no runner in build/ or build-asan/"; failed=1
+  fi
 fi
 
 if ! command -v clang++ >/dev/null; then

@@ -1,7 +1,7 @@
 #!/bin/bash
 # Installs what is missing, builds everything and runs every test: the game's unit,
-# integration and end-to-end tests, the stage solutions, the Windows plug-ins under Wine,
-# the sanitizer build of the test suite and short fuzz runs.
+# integration and end-to-end tests, the stage solutions, the Windows plug-ins under Wine, the
+# handheld build on ARM under qemu, the sanitizer build of the test suite and short fuzz runs.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -22,6 +22,12 @@ step "tests"
 if [ -x "$root/plugins/run-tests.sh" ]; then
   step "plug-ins"
   "$root/plugins/run-tests.sh" "$root/build/plugins" || failed=1
+fi
+
+if [ -x "$root/scripts/arm-check.sh" ] && command -v arm-linux-gnueabi-g++ >/dev/null &&
+   command -v qemu-arm-static >/dev/null; then
+  step "handheld build on ARM"
+  timeout 900 "$root/scripts/arm-check.sh" || failed=1
 fi
 
 if [ -x "$root/scripts/sanitize-and-fuzz.sh" ]; then

@@ -155,7 +155,8 @@ RunResult RunReplay(const RunOptions& o) {
     gameflag2[6] = 3;
     SaveGameFlag2("save/work.sav");
 
-    g_draw_enabled = (o.draw || !o.png_final.empty()) ? 1 : 0;
+    const bool picture_only = !o.png_final.empty() && o.draw_last && !o.draw;
+    g_draw_enabled = (o.draw || !o.png_final.empty()) && !picture_only ? 1 : 0;
     g_scene = 2;
     SetInputSource(nullptr);
     static const RawInput kNoInput = {};
@@ -165,6 +166,7 @@ RunResult RunReplay(const RunOptions& o) {
     res.rooms.push_back(save_data[SD_STAGE]);
     bool outcome = false;
     while (act::scene_exit && res.scene_frames < o.max_frames) {
+        if (picture_only && res.scene_frames + 1 == o.max_frames) g_draw_enabled = 1;
         act_step_frame();
         res.scene_frames++;
         if (save_data[SD_STAGE] != res.rooms.back() && !outcome)
@@ -178,6 +180,7 @@ RunResult RunReplay(const RunOptions& o) {
         }
         if (outcome) {
             // One more frame runs the first step of the cleared sequence (the clear time).
+            if (picture_only) g_draw_enabled = 1;
             act_step_frame();
             res.scene_frames++;
             break;
@@ -187,7 +190,7 @@ RunResult RunReplay(const RunOptions& o) {
     res.frames = replay_time - 1;
     res.jumps = Jump_counts;
     res.time = res.cleared ? play_time[4] : play_time_packed();
-    if (!o.png_final.empty()) WriteSurfacePng(g_screen, o.png_final);
+    if (!o.png_final.empty() && g_draw_enabled) WriteSurfacePng(g_screen, o.png_final);
     ReleaseAllBitmaps();
     SetInputSource(nullptr);
     g_draw_enabled = 1;

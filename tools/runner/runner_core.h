@@ -13,7 +13,11 @@ struct RunOptions {
     int max_frames = 40000;      // bound on frames of the scene
     bool draw = false;           // draw every frame (needed for a picture of the final frame)
     std::string png_final;       // picture of the last frame drawn
-    std::string png_room;        // picture of the whole room (640 x 512) at the start
+    // With png_final: only the frames that end the run are drawn (the frame after a clear or a
+    // death, the frame at the bound). Every frame draws the whole screen, so the picture is the
+    // same; a run that leaves the scene by itself has no picture then.
+    bool draw_last = false;
+    std::string png_room; // picture of the whole room (640 x 512) at the start
 };
 
 struct RunResult {
