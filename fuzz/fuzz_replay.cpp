@@ -7,7 +7,8 @@
 // Input: a mode byte (bit 0 fewest-jumps replay, 1 one stage only, 2 drawing on); a byte
 // choosing the stage set (modulo 3) and one the stage number (modulo 64, 0 naming a stage with
 // no map); then one chunk (4-byte little-endian length modulo 200001, then the bytes) written as
-// that stage's replay. The play target runs 1000 frames in all.
+// that stage's replay. The play target runs 1000 frames in all, each start at most 200 frames
+// past the replay's last word.
 #include <cstdint>
 #include <cstdio>
 
@@ -34,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     char path[64];
     snprintf(path, sizeof path, "replay/%d/replay_data_%s%d.dat", (int)set, (mode & 1) ? "j" : "",
              (int)n);
-    FuzzWriteInput(path, r.Take(200000));
+    const FuzzBytes replay = r.Take(200000);
+    FuzzWriteInput(path, replay);
     gameflag[CFG_PLAYBACK] = 1;
     gameflag[CFG_REPLAY_KIND] = mode & 1;
     gameflag[CFG_REPLAY_SCOPE] = (mode >> 1) & 1;
@@ -50,11 +52,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (FUZZ_PLAY) {
         // Live buttons do nothing in a playback but open the pause menu; none are held.
         FuzzReader none{nullptr, 0};
+        // A start plays the opening, the replay's words and 200 frames more, by which the
+        // cleared or the dying sequence (181 frames) has ended; only a cleared stage goes on
+        // (after a death the same replay would play the same way again).
+        const size_t words = (replay.size < REPLAY_BYTES ? replay.size : REPLAY_BYTES) / 4;
+        const int per_start = 16 + (int)words + 200;
         int frames = 0;
         for (int starts = 0; starts < 3 && g_scene == 2 && frames < 1000; starts++) {
             act_init();
-            frames += FuzzActFrames(1000 - frames, drawing, &none);
+            const int32_t playing = save_data[SD_STAGE];
+            const int budget = 1000 - frames < per_start ? 1000 - frames : per_start;
+            frames += FuzzActFrames(budget, drawing, &none);
             act_relese();
+            if (save_data[SD_STAGE] == playing) break;
         }
     } else {
         FuzzReader none{nullptr, 0};
