@@ -71,3 +71,12 @@ export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export ACTGAME_FUZZ_GAME_DIR="$root/build/game"
 FUZZ_FLAGS=(-detect_leaks=0 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1)
+
+# Flags of one target. The parse targets reach their coverage within a minute, and libFuzzer's
+# entropic schedule (a frequency for every feature of every input) took a third of their time:
+# they run without it.
+fuzz_target_flags() {
+  case "$1" in
+    *_parse) echo "-entropic=0" ;;
+  esac
+}

@@ -76,7 +76,9 @@ run_target() {
   fi
   mapfile -t start < <(fuzz_start_dirs "$name")
   local rc=0
-  if "$exe" "${FUZZ_FLAGS[@]}" -max_total_time="$seconds" -max_len="$(fuzz_max_len "$name")" \
+  # shellcheck disable=SC2046
+  if "$exe" "${FUZZ_FLAGS[@]}" $(fuzz_target_flags "$name") -max_total_time="$seconds" \
+      -max_len="$(fuzz_max_len "$name")" \
       -artifact_prefix="$fuzz/artifacts/$name-" "$corpus" "${start[@]}" >"$log" 2>&1; then
     local runs cov
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$')

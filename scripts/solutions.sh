@@ -1,7 +1,8 @@
 # Shared by arm-check.sh and sanitize-and-fuzz.sh (sourced): every bundled solution played by
 # two runners in batch mode, their outcomes and last-frame pictures compared. Needs $root.
 
-# Expands every stages/<set>/<n>.replay into WORK/dat/ and writes the batch lists WORK/a.list
+# Expands every stages/<set>/<n>.replay into WORK/dat/ (an absolute path: the runner works in a
+# directory of its own) and writes the batch lists WORK/a.list
 # and WORK/b.list (pictures into WORK/a/ and WORK/b/). Prints the number of solutions.
 solutions_lists() {
   local work=$1 replayc="$root/build/tools/stagec/replayc" replay set_no n dat count=0
@@ -33,12 +34,14 @@ solutions_compare() {
     echo "$label_b played $(wc -l <"$work/b.txt") of $count solutions"; failed=1
   fi
   for a in "$work"/a/*.png; do
+    [ -e "$a" ] || continue
     if cmp -s "$a" "$work/b/$(basename "$a")"; then
       same=$((same + 1))
     else
       echo "the last frame of $(basename "$a" .png) differs"; failed=1
     fi
   done
+  [ "$same" -eq "$count" ] || failed=1
   echo "$count solutions, $(grep -c ' cleared ' "$work/b.txt") cleared by $label_b, outcomes" \
        "$([ -s "$work/outcomes.diff" ] && echo differ || echo equal), $same of $count last frames identical"
   return $failed
