@@ -1,7 +1,7 @@
 #!/bin/bash
 # A long run of every fuzz target at once, then each target's corpus merged into the committed
-# fuzz/corpus/<target>/ (kept small: -merge=1 keeps only inputs that add coverage), and one line
-# per target: inputs run, inputs a second, coverage of the merged corpus, findings.
+# fuzz/corpus/<target>/ (kept small: -merge=1 keeps only inputs that reach new edges), and one
+# line per target: inputs run, inputs a second, coverage of the merged corpus, findings.
 # usage: fuzz-long.sh HOURS [JOBS]     (HOURS may be a fraction; JOBS defaults to nproc)
 #   JOBS processes share the targets (at least one each); the processes of one target share its
 #   corpus. Findings are left in build-fuzz/long/artifacts/; make each a kept input under
@@ -41,7 +41,9 @@ for name in "${FUZZ_TARGETS[@]}"; do
   mapfile -t start < <(fuzz_start_dirs "$name")
   for ((p = 0; p < procs[$name]; p++)); do
     # The outer bound covers the start (every input of the start directories runs first).
+    # shellcheck disable=SC2046
     timeout -k 30 $((seconds + 600)) nice -n 19 "$fuzz/fuzz/$name" "${FUZZ_FLAGS[@]}" \
+        $(fuzz_target_flags "$name") \
         -max_total_time="$seconds" -max_len="$(fuzz_max_len "$name")" \
         -artifact_prefix="$long/artifacts/$name-" "$long/corpus/$name" "${start[@]}" \
         >"$long/logs/$name.$p.log" 2>&1 &
@@ -49,15 +51,16 @@ for name in "${FUZZ_TARGETS[@]}"; do
 done
 wait
 
-# Merge: the committed corpus, this run's corpus and the start directories, reduced to the
-# inputs that add coverage, replace the committed corpus.
+# Merge: the committed corpus, this run's corpus and the start directories, reduced to inputs
+# that reach new edges (-use_counters=0: an edge's hit counts are not told apart, which keeps
+# the play corpora at about a hundred inputs), replace the committed corpus.
 printf '%-22s %12s %10s %16s %9s %8s\n' target inputs inputs/s coverage corpus findings
 for name in "${FUZZ_TARGETS[@]}"; do
   merged="$long/merged/$name"
   mkdir -p "$merged"
   mapfile -t start < <(fuzz_start_dirs "$name")
-  "$fuzz/fuzz/$name" -detect_leaks=0 -merge=1 -max_len="$(fuzz_max_len "$name")" "$merged" \
-      "$long/corpus/$name" "${start[@]}" >"$long/logs/$name.merge.log" 2>&1
+  "$fuzz/fuzz/$name" -detect_leaks=0 -merge=1 -use_counters=0 -max_len="$(fuzz_max_len "$name")" \
+      "$merged" "$long/corpus/$name" "${start[@]}" >"$long/logs/$name.merge.log" 2>&1
   if [ -n "$(ls -A "$merged")" ]; then
     rm -rf "$root/fuzz/corpus/$name"
     mkdir -p "$root/fuzz/corpus"
