@@ -27,7 +27,7 @@ fi
 if [ -x "$root/scripts/arm-check.sh" ] && command -v arm-linux-gnueabi-g++ >/dev/null &&
    command -v qemu-arm-static >/dev/null; then
   step "handheld build on ARM"
-  timeout 900 "$root/scripts/arm-check.sh" || failed=1
+  timeout 600 "$root/scripts/arm-check.sh" || failed=1
 fi
 
 if [ -x "$root/scripts/sanitize-and-fuzz.sh" ]; then
