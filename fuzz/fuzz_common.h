@@ -61,17 +61,18 @@ void FuzzWriteInput(const char* path, FuzzBytes bytes);
 void HoldFromByte(uint8_t bits);
 
 // Drawing for frame `frame` of a play target's input whose drawing is on: the first two
-// frames, then every 32nd (under the sanitizers a drawn frame costs as much as ten frames of
-// rules; the rules run either way).
+// frames, then every 32nd (under the sanitizers a drawn frame costs as much as fifteen frames
+// of rules; the rules run either way).
 bool FuzzDrawFrame(bool drawing, int frame);
 
 // Frames of the action scene after act_init, at most n, each with the next byte's buttons and
-// the drawing FuzzDrawFrame gives; returns the frames run. A parse target runs the opening
-// and the first frames of play this way, a play target the whole scene.
+// the drawing FuzzDrawFrame gives; returns the frames run. A parse target runs its first
+// frames this way, a play target the whole scene.
 int FuzzActFrames(int n, bool drawing, FuzzReader* r);
 
-// Frames of play a parse target runs: the 16 frames of the opening iris, then the first frames
-// of play, which walk, collide, take the room's exits and read the replay's first words.
+// Frames a parse target runs after act_init: the first two frames of the opening, which place
+// the camera and the player, test the snacks against the player and the room for being
+// cleared, and step the animations (the replay target runs the whole opening instead).
 enum { FUZZ_PARSE_FRAMES = 2 };
 
 // The game directory the seeds and pictures come from, or "" when there is none.
