@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Packs the bundled stages, their solution replays and typical saves into the input format of
 each fuzz target (see the comment at the top of each fuzz/fuzz_*.cpp), one file per seed under
-OUT/<target>/.
+OUT/<target>/. The parse and the play target of a file read the same format and get the same
+seeds, and the parse target some of its own.
 
 usage: make_seeds.py --game build/game --stages stages --replayc build/tools/stagec/replayc
                      --out build/fuzz-seeds
@@ -138,12 +139,15 @@ class Seeds:
         self.out = out
         self.count = {}
 
-    def add(self, target, name, data):
-        d = os.path.join(self.out, target)
-        os.makedirs(d, exist_ok=True)
-        with open(os.path.join(d, name), "wb") as f:
-            f.write(data)
-        self.count[target] = self.count.get(target, 0) + 1
+    def add(self, kind, name, data, modes=("parse", "play")):
+        """A seed of fuzz_<kind>_parse and fuzz_<kind>_play (or of the modes given)."""
+        for mode in modes:
+            target = "fuzz_%s_%s" % (kind, mode)
+            d = os.path.join(self.out, target)
+            os.makedirs(d, exist_ok=True)
+            with open(os.path.join(d, name), "wb") as f:
+                f.write(data)
+            self.count[target] = self.count.get(target, 0) + 1
 
 
 def room_seeds(seeds, game, rooms, sols):
@@ -160,14 +164,17 @@ def room_seeds(seeds, game, rooms, sols):
             back, room_file(game, set_no, "2_%d.map", n), room_file(game, set_no, "i1_%d.map", n),
             room_file(game, set_no, "e1_%d.map", n), nxt))
         buttons = play_bytes(sols.get((set_no, n), [0]))[:MAX_ROOM_FRAMES]
-        seeds.add("fuzz_room", "room_%d_%d_draw" % (set_no, n), head + bytes([0x08, 0]) + buttons)
-        seeds.add("fuzz_room", "room_%d_%d" % (set_no, n), head + bytes([0x00, 0]) + buttons)
+        seeds.add("room", "room_%d_%d_draw" % (set_no, n), head + bytes([0x08, 0]) + buttons,
+                  ("play",))
+        seeds.add("room", "room_%d_%d" % (set_no, n), head + bytes([0x00, 0]) + buttons)
     # Files longer than the game reads (4096 bytes): the tails must be ignored.
     set_no, n = rooms[-1]
     tail = bytes(range(256)) * 20
     files = [room_file(game, set_no, f, n) for f in ("1_%d.map", "2_%d.map", "i1_%d.map", "e1_%d.map")]
     long = b"".join(chunk((f + tail)[:5000]) for f in files) + chunk(b"")
-    seeds.add("fuzz_room", "room_%d_%d_5000_bytes" % (set_no, n), long + bytes([0x08, 0]))
+    seeds.add("room", "room_%d_%d_5000_bytes" % (set_no, n), long + bytes([0x08, 0]))
+    seeds.add("room", "room_%d_%d_5000_bytes_nodraw" % (set_no, n), long + bytes([0x00, 0]),
+              ("parse",))
 
 
 def read_header(back):
@@ -178,53 +185,59 @@ def read_header(back):
 
 def config_seeds(seeds, sols):
     base = default_config()
-    # Frames before the title: logo 8, option 40, ending 4 (no key pushed in them).
-    before_title = bytes(8 + 40 + 4)
-    seeds.add("fuzz_config", "default_idle", chunk(words_le(base)))
-    # OK on the title's fifth frame starts a new run of the selected stage, which then plays
-    # that stage's solution.
+    # Frames before the title: logo 8, option 40, ending 4 in the play target, 1 each in the
+    # parse target (no key pushed in them).
+    before_title = {"play": bytes(8 + 40 + 4), "parse": bytes(3)}
+    seeds.add("config", "default_idle", chunk(words_le(base)))
+    # OK on the title starts a new run of the selected stage, which then plays that stage's
+    # solution: pushed in the title's fifth frame in the play target, in its first in the
+    # parse target.
+    title = {"play": bytes(4) + bytes([0x10]), "parse": bytes([0x10])}
     for (set_no, n), sol in sorted(sols.items()):
         if set_no == 0:
             continue
         g = list(base)
         g[120] = n
         g[126] = 1 if set_no == 2 else 0
-        title = bytes(4) + bytes([0x10])
-        seeds.add("fuzz_config", "new_run_%d_%d" % (set_no, n),
-                  chunk(words_le(g)) + before_title + title + play_bytes(sol)[:400])
+        for mode in ("parse", "play"):
+            seeds.add("config", "new_run_%d_%d" % (set_no, n),
+                      chunk(words_le(g)) + before_title[mode] + title[mode]
+                      + play_bytes(sol)[:400], (mode,))
     # A config of a played game: records, a look, the rope style, volume, clock.
     g = list(base)
     g[122], g[133], g[60], g[107:111] = 2, 4, 70, [30, 20, 10, 5]
     for i in range(1, 16):
         g[200 + i] = 1003000 + i
         g[300 + i] = 3 + i
-    seeds.add("fuzz_config", "played", chunk(words_le(g)) + before_title + bytes([0x08] * 3))
-    seeds.add("fuzz_config", "short_8_bytes", chunk(words_le(base[:2])))
+    for mode in ("parse", "play"):
+        seeds.add("config", "played", chunk(words_le(g)) + before_title[mode] + bytes([0x08] * 3),
+                  (mode,))
+    seeds.add("config", "short_8_bytes", chunk(words_le(base[:2])))
 
 
 def worksave_seeds(seeds, rooms, sols):
     for set_no, n in rooms:
         sol = sols.get((set_no, n), [0])
-        seeds.add("fuzz_worksave", "work_%d_%d" % (set_no, n),
+        seeds.add("worksave", "work_%d_%d" % (set_no, n),
                   chunk(words_le(new_game_work(set_no, n))) + bytes([0x08])
                   + struct.pack("<i", 1000000) + play_bytes(sol)[:300])
-    seeds.add("fuzz_worksave", "all_stages_run",
+    seeds.add("worksave", "all_stages_run",
               chunk(words_le(new_game_work(1, 1))) + bytes([0x02]) + struct.pack("<i", 1012345))
 
 
 def replay_seeds(seeds, sols):
     for (set_no, n), sol in sorted(sols.items()):
-        if n >= 16:
+        if n >= 64:
             continue
-        seeds.add("fuzz_replay", "solution_%d_%d" % (set_no, n),
+        seeds.add("replay", "solution_%d_%d" % (set_no, n),
                   bytes([0x04, set_no, n]) + chunk(words_le(sol)))
-        seeds.add("fuzz_replay", "solution_%d_%d_nodraw" % (set_no, n),
+        seeds.add("replay", "solution_%d_%d_nodraw" % (set_no, n),
                   bytes([0x02, set_no, n]) + chunk(words_le(sol)))
     # A replay longer than the buffer (144000 bytes): the words past it must be ignored.
     sol = sols.get((1, 1))
     if sol:
         words = sol + [0] * (36000 - len(sol)) + [1111111] * 250
-        seeds.add("fuzz_replay", "solution_1_1_145000_bytes", bytes([0x00, 1, 1])
+        seeds.add("replay", "solution_1_1_145000_bytes", bytes([0x00, 1, 1])
                   + chunk(words_le(words)))
 
 

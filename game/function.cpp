@@ -8,9 +8,12 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <iterator>
 #include <signal.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 
 #include "platform/screen.h"
 #include "util_snd.h"
@@ -41,9 +44,68 @@ void ReleaseAllBitmaps() {
     for (int i = 0; i < BITMAP_SLOTS; i++) ReleaseBitmap(i);
 }
 
+// The picture cache: off in the game. Programs that start scenes many thousands of times over
+// pictures that never change (the fuzz targets) turn it on; then each file is read and converted
+// once, and every later load of the same path and key flag hands the slot that same surface with
+// one more SDL reference (ReleaseBitmap's SDL_FreeSurface drops only the slot's reference). A
+// missing file is remembered as missing too (file names built from file data can be any of
+// millions: at most kMissingKept are kept).
+enum { kMissingKept = 4096 };
+static bool bitmap_cache_on;
+struct CachedPicture {
+    std::string path;
+    int colorkey;
+    SDL_Surface* surface; // null: the file could not be loaded
+};
+static std::unordered_multimap<uint64_t, CachedPicture> bitmap_cache;
+static int bitmap_cache_missing;
+
+// FNV-1a of the path and the key flag: the look-up allocates nothing.
+static uint64_t CacheKey(const char* path, int colorkey) {
+    uint64_t h = 1469598103934665603ull ^ (uint64_t)(colorkey != 0);
+    for (const char* p = path; *p; p++) h = (h ^ (uint8_t)*p) * 1099511628211ull;
+    return h;
+}
+
+void SetBitmapCache(int on) {
+    bitmap_cache_on = on != 0;
+    if (bitmap_cache_on) return;
+    for (auto& entry : bitmap_cache)
+        if (entry.second.surface) SDL_FreeSurface(entry.second.surface);
+    bitmap_cache.clear();
+    bitmap_cache_missing = 0;
+}
+
+// True when the cache knows the file; *out is then its surface with the slot's reference, or
+// null for a missing file.
+static bool CachedBitmap(const char* path, int colorkey, SDL_Surface** out) {
+    auto range = bitmap_cache.equal_range(CacheKey(path, colorkey));
+    for (auto it = range.first; it != range.second; ++it) {
+        CachedPicture& c = it->second;
+        if (c.colorkey != (colorkey != 0) || strcmp(c.path.c_str(), path) != 0) continue;
+        if (c.surface) c.surface->refcount++;
+        *out = c.surface;
+        return true;
+    }
+    return false;
+}
+
+static void KeepBitmap(const char* path, int colorkey, SDL_Surface* s) {
+    if (s) {
+        s->refcount++;
+    } else if (++bitmap_cache_missing > kMissingKept) {
+        for (auto it = bitmap_cache.begin(); it != bitmap_cache.end();)
+            it = it->second.surface ? std::next(it) : bitmap_cache.erase(it);
+        bitmap_cache_missing = 1;
+    }
+    bitmap_cache.emplace(CacheKey(path, colorkey), CachedPicture{path, colorkey != 0, s});
+}
+
 int LoadBitmap(const char* path, int slot, int colorkey) {
     if (!SlotInRange(slot)) return -1;
     ReleaseBitmap(slot);
+    if (bitmap_cache_on && CachedBitmap(path, colorkey, &bitmap[slot]))
+        return bitmap[slot] ? 0 : -1;
     SDL_RWops* rw = SDL_RWFromFile(path, "rb");
     SDL_Surface* loaded = rw ? SDL_LoadBMP_RW(rw, 1) : nullptr;
     if (loaded) {
@@ -53,12 +115,12 @@ int LoadBitmap(const char* path, int slot, int colorkey) {
         SDL_FreeSurface(loaded);
     }
     SDL_Surface* s = bitmap[slot];
-    if (!s) return -1;
-    if (colorkey && s->format->BytesPerPixel == 1 && s->format->palette) {
+    if (s && colorkey && s->format->BytesPerPixel == 1 && s->format->palette) {
         const SDL_Color& c = s->format->palette->colors[0];
         SDL_SetColorKey(s, SDL_SRCCOLORKEY, SDL_MapRGBA(g_screen->format, c.r, c.g, c.b, 0));
     }
-    return 0;
+    if (bitmap_cache_on) KeepBitmap(path, colorkey, s);
+    return s ? 0 : -1;
 }
 
 // ---- The colour-keyed copy ----------------------------------------------------------------
@@ -495,7 +557,16 @@ void ResetGameFlag2() {
     memset(gameflag2, 0, sizeof gameflag2);
 }
 
+// Whole files in memory in place of the disk: off in the game; the fast fuzz targets set one so
+// that an input costs no system call (see function.h).
+static const FileStore* file_store;
+
+void SetFileStore(const FileStore* store) {
+    file_store = store;
+}
+
 int LoadFile(const char* path, void* buffer, int length) {
+    if (file_store) return file_store->load(path, buffer, length);
     FILE* f = fopen(path, "rb");
     if (!f) return -1;
     if (length > 0) {
@@ -681,6 +752,7 @@ static int SaveReplacing(const char* path, const void* buffer, int length) {
 }
 
 int SaveFile(const char* path, const void* buffer, int length) {
+    if (file_store) return file_store->save(path, buffer, length);
     int r = SaveReplacing(path, buffer, length);
     NoteSave(path, r == 0, errno);
     return r;

@@ -14,6 +14,10 @@ enum { BITMAP_SLOTS = 128 };
 int LoadBitmap(const char* path, int slot, int colorkey);
 void ReleaseBitmap(int slot);
 void ReleaseAllBitmaps();
+// 1 keeps every picture LoadBitmap converted, so that later loads of the same file share it
+// without reading it again (the screen palette must not change meanwhile); 0, the default,
+// frees the kept ones. The fuzz targets turn it on; the game never does.
+void SetBitmapCache(int on);
 void Blt(int slot, int x, int y);
 void BltRect(int slot, int x, int y, int srcX, int srcY, int w, int h);
 void BltNumericImage(int value, int digits, int x, int y, int slot, int srcX, int srcY, int w,
@@ -96,3 +100,12 @@ void ForgetSaveFailures();
 // While 0, saves are not flushed to the disk (fsync): for the headless runner, whose run
 // folders are thrown away. 1 by default.
 extern int g_save_flush;
+// Whole files kept in memory in place of the disk: with a store set, LoadFile and SaveFile (and
+// the record loads and saves built on them) call its functions, which must behave as they do
+// (0 or -1; a load fills at most `length` leading bytes). Null, the default, restores the disk.
+// The fuzz targets that read a file many thousands of times a second set one; the game never.
+struct FileStore {
+    int (*load)(const char* path, void* buffer, int length);
+    int (*save)(const char* path, const void* buffer, int length);
+};
+void SetFileStore(const FileStore* store);

@@ -9,7 +9,8 @@ PLAY_PACKAGES=(build-essential cmake pkg-config libsdl1.2-dev libsdl-mixer1.2-de
 TEST_PACKAGES=("${PLAY_PACKAGES[@]}" libgtest-dev libbenchmark-dev valgrind clang
                libclang-rt-14-dev g++-mingw-w64-i686 xvfb xdotool x11-utils imagemagick
                wine wine32:i386 fonts-vlgothic locales python3 libsdl2-2.0-0
-               dpkg-dev lintian desktop-file-utils appstream man-db)
+               dpkg-dev lintian desktop-file-utils appstream man-db
+               g++-arm-linux-gnueabi qemu-user-static)
 
 mode=${1:-play}
 case "$mode" in

@@ -1,28 +1,49 @@
 #!/bin/bash
-# The test suite under AddressSanitizer and UndefinedBehaviorSanitizer, then a bounded run of
-# every fuzz target (libFuzzer) on its kept crash inputs and the seeds packed from the bundled
-# stages, saves and replays.
+# The test suite under AddressSanitizer and UndefinedBehaviorSanitizer, built with char unsigned
+# (every solution's outcome and last frame must equal the normal build's), then a bounded run of
+# every fuzz target (libFuzzer, the parse and the play target of each file the game reads) on
+# its kept crash inputs, the committed corpus and the seeds packed from the bundled stages,
+# saves and replays.
 # usage: sanitize-and-fuzz.sh [SECONDS_PER_FUZZ_TARGET]        (default 15, or ACTGAME_FUZZ_SECONDS)
 #   ACTGAME_FUZZ_ONLY=1      skip the sanitizer build of the test suite
 #   ACTGAME_FUZZ_CORPUS=keep grow build-fuzz/corpus/<target> across runs (for long runs; the
 #                            default is a fresh corpus per run, so that the bound holds)
 # A crash leaves its input in build-fuzz/artifacts/; once fixed, keep it as
 # fuzz/regressions/<target>/<what-it-was> (the robustness tests replay that directory).
+# scripts/fuzz-long.sh runs the targets for hours and refreshes the committed corpus.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 seconds=${1:-${ACTGAME_FUZZ_SECONDS:-15}}
 failed=0
 
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1
-export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-
 if [ "${ACTGAME_FUZZ_ONLY:-0}" != 1 ]; then
   echo "---- sanitizer build of the test suite"
+  export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1
+  export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+  # With char unsigned, as on the handheld's ARM: a char used as a number shows here.
   cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DACTGAME_SANITIZE=ON \
+        -DCMAKE_C_FLAGS=-funsigned-char -DCMAKE_CXX_FLAGS=-funsigned-char \
         "-DACTGAME_SKIP=tests/e2e;tests/install;bench" >/dev/null || exit 1
   cmake --build "$root/build-asan" -j"$jobs" >/dev/null || { echo "sanitizer build failed"; exit 1; }
   (cd "$root/build-asan" && ctest -j"$jobs" --output-on-failure --timeout 600 -E 'plugin_host') || failed=1
+
+  echo "---- unsigned char: every solution as the normal build plays it"
+  if [ -x "$root/build/tools/runner/runner" ] && [ -x "$root/build-asan/tools/runner/runner" ]; then
+    # shellcheck source=solutions.sh
+    . "$root/scripts/solutions.sh"
+    work="$root/build-asan/solutions"
+    if count=$(solutions_lists "$work"); then
+      "$root/build/tools/runner/runner" --data "$root/build/game" --batch "$work/a.list" >"$work/a.txt"
+      "$root/build-asan/tools/runner/runner" --data "$root/build/game" --batch "$work/b.list" \
+          >"$work/b.txt" 2>"$work/b.err"
+      solutions_compare "$work" "$count" "signed char" "unsigned char" || { cat "$work/b.err"; failed=1; }
+    else
+      failed=1
+    fi
+  else
+    echo "no runner in build/ or build-asan/"; failed=1
+  fi
 fi
 
 if ! command -v clang++ >/dev/null; then
@@ -30,72 +51,60 @@ if ! command -v clang++ >/dev/null; then
   exit $failed
 fi
 
-echo "---- fuzz targets (${seconds}s each)"
-fuzz="$root/build-fuzz"
-CC=clang CXX=clang++ cmake -S "$root" -B "$fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DACTGAME_FUZZ=ON -DACTGAME_TESTS=OFF "-DACTGAME_SKIP=tools/assetgen;tools/stagec;tools/runner" \
-    "-DACTGAME_FUZZ_GAME_DIR=$root/build/game" >/dev/null || exit 1
-# Only the targets (not the programs or the handheld library): the build stays short.
-targets=()
-for src in "$root"/fuzz/fuzz_*.cpp; do
-  t=$(basename "$src" .cpp)
-  [ "$t" = fuzz_common ] || targets+=("$t")
-done
-cmake --build "$fuzz" -j"$jobs" --target "${targets[@]}" >/dev/null || { echo "fuzz build failed"; exit 1; }
-
-# Seeds from the bundled content of the normal build (pictures, data, stage solutions).
-seeds="$root/build/fuzz-seeds"
-replayc="$root/build/tools/stagec/replayc"
-if ! command -v python3 >/dev/null; then
-  echo "no python3 for the seed maker: fuzzing without seeds"
-elif [ -d "$root/build/game/data" ] && [ -x "$replayc" ]; then
-  python3 "$root/fuzz/make_seeds.py" --game "$root/build/game" --stages "$root/stages" \
-      --replayc "$replayc" --out "$seeds" >/dev/null || { echo "seed maker failed"; failed=1; }
-else
-  echo "no normal build with its game directory: fuzzing without seeds or pictures"
-fi
-export ACTGAME_FUZZ_GAME_DIR="$root/build/game"
-
-# The largest input each target reads whole (its chunks at their limits).
-max_len() {
-  case "$1" in
-    fuzz_room) echo 25100 ;;
-    fuzz_config | fuzz_worksave) echo 8300 ;;
-    fuzz_replay) echo 145100 ;;
-    *) echo 10000 ;;
-  esac
-}
-
+echo "---- fuzz targets (${seconds}s each, $jobs at a time)"
+# shellcheck source=fuzz-common.sh
+. "$root/scripts/fuzz-common.sh"
+fuzz_build "$jobs" || { echo "fuzz build failed"; exit 1; }
 mkdir -p "$fuzz/artifacts" "$fuzz/logs"
-for name in "${targets[@]}"; do
-  exe="$fuzz/fuzz/$name"
-  kept="$root/fuzz/regressions/$name"
-  # Kept crash inputs first: each must run clean.
-  if [ -d "$kept" ] && [ -n "$(ls -A "$kept")" ]; then
-    if ! "$exe" "$kept"/* >"$fuzz/logs/$name.regressions.log" 2>&1; then
-      echo "$name: a kept regression input fails"; tail -30 "$fuzz/logs/$name.regressions.log"; failed=1
+
+# One target: its kept inputs first (each must run clean), then a bounded run that starts from
+# the committed corpus, the packed seeds and the kept inputs. Prints one line; 1 on a failure.
+run_target() {
+  local name=$1 exe="$fuzz/fuzz/$1" log="$fuzz/logs/$1.log" corpus
+  local -a kept start
+  mapfile -t kept < <(fuzz_kept_dirs "$name")
+  for d in "${kept[@]}"; do
+    if ! "$exe" -detect_leaks=0 "$d"/* >"$fuzz/logs/$name.regressions.log" 2>&1; then
+      echo "$name: a kept input of $d fails"; tail -30 "$fuzz/logs/$name.regressions.log"; return 1
     fi
-  fi
+  done
   if [ "${ACTGAME_FUZZ_CORPUS:-}" = keep ]; then
     corpus="$fuzz/corpus/$name"
     mkdir -p "$corpus"
   else
     corpus=$(mktemp -d "$fuzz/corpus-$name.XXXXXX")
   fi
-  dirs=("$corpus")
-  [ -d "$seeds/$name" ] && dirs+=("$seeds/$name")
-  [ -d "$kept" ] && dirs+=("$kept")
-  log="$fuzz/logs/$name.log"
-  # Every path absolute: the targets work in a directory of their own.
-  if "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="$(max_len "$name")" \
-      -print_final_stats=1 -artifact_prefix="$fuzz/artifacts/$name-" "${dirs[@]}" >"$log" 2>&1; then
+  mapfile -t start < <(fuzz_start_dirs "$name")
+  local rc=0
+  # shellcheck disable=SC2046
+  if "$exe" "${FUZZ_FLAGS[@]}" $(fuzz_target_flags "$name") -max_total_time="$seconds" \
+      -max_len="$(fuzz_max_len "$name")" \
+      -artifact_prefix="$fuzz/artifacts/$name-" "$corpus" "${start[@]}" >"$log" 2>&1; then
+    local runs cov
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$')
     cov=$(grep -E '^#[0-9]+' "$log" | tail -1 | grep -o 'cov: [0-9]* ft: [0-9]*')
     echo "$name: ok (${runs:-?} inputs in ${seconds}s, ${cov:-no coverage line})"
   else
     echo "$name: FAILED (log $log, input in $fuzz/artifacts/)"; grep -E -m3 'fuzz:|ERROR|SUMMARY' "$log"
-    failed=1
+    rc=1
   fi
   [ "${ACTGAME_FUZZ_CORPUS:-}" = keep ] || rm -rf "$corpus"
+  return $rc
+}
+
+# The targets run $jobs at a time; each prints its line when it ends.
+running=0
+for name in "${FUZZ_TARGETS[@]}"; do
+  run_target "$name" >"$fuzz/logs/$name.result" 2>&1 &
+  running=$((running + 1))
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+done
+wait
+for name in "${FUZZ_TARGETS[@]}"; do
+  cat "$fuzz/logs/$name.result"
+  grep -q ": ok (" "$fuzz/logs/$name.result" || failed=1
 done
 exit $failed

@@ -1,7 +1,7 @@
 #!/bin/bash
 # Installs what is missing, builds everything and runs every test: the game's unit,
-# integration and end-to-end tests, the stage solutions, the Windows plug-ins under Wine,
-# the sanitizer build of the test suite and short fuzz runs.
+# integration and end-to-end tests, the stage solutions, the Windows plug-ins under Wine, the
+# handheld build on ARM under qemu, the sanitizer build of the test suite and short fuzz runs.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -24,6 +24,12 @@ if [ -x "$root/plugins/run-tests.sh" ]; then
   "$root/plugins/run-tests.sh" "$root/build/plugins" || failed=1
   step "plug-ins: the 32-bit check both ways"
   "$root/plugins/tests/i386_detect_test.sh" "$root/build/plugins-no-i386" || failed=1
+fi
+
+if [ -x "$root/scripts/arm-check.sh" ] && command -v arm-linux-gnueabi-g++ >/dev/null &&
+   command -v qemu-arm-static >/dev/null; then
+  step "handheld build on ARM"
+  timeout 600 "$root/scripts/arm-check.sh" || failed=1
 fi
 
 if [ -x "$root/scripts/sanitize-and-fuzz.sh" ]; then

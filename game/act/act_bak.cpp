@@ -35,6 +35,8 @@ static void place_camera() {
 void bakdisp1() {
     if (++bak_cnt > 39) bak_cnt = 0;
     place_camera();
+    // The cell loops below only draw: a frame without drawing (headless runs) skips them.
+    if (!g_draw_enabled) return;
     Blt(SLOT_BACKDROP, 0, 0);
     for (int c = 0; c < MAP_COLS; c++) {
         for (int r = 0; r < MAP_ROWS; r++) {
@@ -48,6 +50,7 @@ void bakdisp1() {
 }
 
 void bakdisp2() {
+    if (!g_draw_enabled) return;
     for (int c = 0; c < MAP_COLS; c++) {
         for (int r = 0; r < MAP_ROWS; r++) {
             if (!near_view(c, r)) continue;

@@ -179,7 +179,7 @@ void act_relese() {
 // ---- Sequences -----------------------------------------------------------------------------
 
 void act_iris(int side, int offset) {
-    if (side <= 0) return;
+    if (side <= 0 || !g_draw_enabled) return; // only draws
     for (int i = 0; i < 10; i++)
         for (int j = 0; j < 8; j++)
             BltRect(SLOT_IRIS, offset + 32 * i, offset + 32 * j, 0, 0, side, side);

@@ -1,6 +1,7 @@
-// The kept crash inputs of one fuzz target (fuzz/regressions/<target>/), each run through the
-// target's own entry point as the fuzzer ran it: every one must now run clean (a crash, a
-// sanitizer report or a file written outside the records aborts the test).
+// The kept crash inputs of one fuzz target's file (fuzz/regressions/<file>_parse/ and
+// <file>_play/), each run through the target's own entry point as the fuzzer ran it: every one
+// must now run clean (a crash, a sanitizer report or a file written outside the records aborts
+// the test).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,12 +17,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace {
 
+// FUZZ_REGRESSIONS: the folders, separated by ':'.
 std::vector<std::string> KeptInputs() {
     std::vector<std::string> files;
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(FUZZ_REGRESSIONS, ec))
-        if (e.is_regular_file() && e.path().filename().string()[0] != '.')
-            files.push_back(std::filesystem::absolute(e.path()).string());
+    std::string dirs = FUZZ_REGRESSIONS;
+    for (size_t at = 0; at <= dirs.size();) {
+        size_t end = dirs.find(':', at);
+        if (end == std::string::npos) end = dirs.size();
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(dirs.substr(at, end - at), ec))
+            if (e.is_regular_file() && e.path().filename().string()[0] != '.')
+                files.push_back(std::filesystem::absolute(e.path()).string());
+        at = end + 1;
+    }
     std::sort(files.begin(), files.end());
     return files;
 }

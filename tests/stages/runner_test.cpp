@@ -62,6 +62,30 @@ TEST_F(RunnerTest, WalkingOntoTheSnackClearsTheStage) {
     EXPECT_EQ(r.rooms, std::vector<int32_t>{1});
 }
 
+TEST_F(RunnerTest, DrawingOnlyTheLastFrameGivesTheSamePicture) {
+    WriteRoom("tree", false);
+    MakeDirs("tree/image/map");
+    MakeDirs("tree/image/player");
+    WriteBmpFilled("tree/image/map/map1_1.bmp", 640, 352, 40);
+    WriteBmpFilled("tree/image/player/ri0.bmp", 256, 256, 70);
+    std::vector<int32_t> words(200, 10);
+    words[0] = 0;
+    RunOptions o;
+    o.data_tree = dir_ + "/tree";
+    o.replay = words;
+    o.replay.resize(36000, 0);
+    o.png_final = dir_ + "/every.png";
+    RunResult every = RunReplay(o);
+    o.png_final = dir_ + "/last.png";
+    o.draw_last = true;
+    RunResult last = RunReplay(o);
+    ASSERT_TRUE(every.cleared && last.cleared);
+    EXPECT_EQ(last.frames, every.frames);
+    const std::vector<uint8_t> a = ReadBytes("every.png"), b = ReadBytes("last.png");
+    ASSERT_FALSE(a.empty());
+    EXPECT_EQ(a, b);
+}
+
 TEST_F(RunnerTest, StandingStillIsNotAClear) {
     WriteRoom("tree", false);
     RunResult r = Run({}, 300);

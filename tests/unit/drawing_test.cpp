@@ -112,6 +112,44 @@ TEST_F(DrawingTest, LoadingReplacesTheSlotAndAMissingFileEmptiesIt) {
     EXPECT_EQ(ScreenPixel(0, 0), 0);
 }
 
+TEST_F(DrawingTest, WithoutThePictureCacheEveryLoadReadsItsFile) {
+    WriteBmpFilled("image/a.bmp", 8, 8, 50);
+    ASSERT_EQ(LoadBitmap("image/a.bmp", 7, 0), 0);
+    ASSERT_EQ(remove("image/a.bmp"), 0);
+    EXPECT_EQ(LoadBitmap("image/a.bmp", 8, 0), -1);
+    EXPECT_NE(BitmapSurface(7), nullptr) << "the loaded slot keeps its own surface";
+}
+
+TEST_F(DrawingTest, ThePictureCacheSharesOneSurfaceThatOutlivesTheSlots) {
+    SetBitmapCache(1);
+    WriteBmpFilled("image/a.bmp", 8, 8, 50);
+    ASSERT_EQ(LoadBitmap("image/a.bmp", 7, 1), 0);
+    SDL_Surface* first = BitmapSurface(7);
+    ASSERT_EQ(remove("image/a.bmp"), 0);
+    // Released and loaded again, also into another slot: the same surface, no file read.
+    ReleaseBitmap(7);
+    ASSERT_EQ(LoadBitmap("image/a.bmp", 8, 1), 0);
+    ASSERT_EQ(LoadBitmap("image/a.bmp", 9, 1), 0);
+    EXPECT_EQ(BitmapSurface(8), first);
+    EXPECT_EQ(BitmapSurface(9), first);
+    ReleaseBitmap(8);
+    Blt(9, 0, 0); // the surface lives on while a slot holds it
+    EXPECT_EQ(ScreenPixel(3, 3), 50);
+    // The key flag is part of what is kept: without it the file would have to be read.
+    EXPECT_EQ(LoadBitmap("image/a.bmp", 10, 0), -1);
+    // A missing file stays missing for the cache, even once it exists.
+    EXPECT_EQ(LoadBitmap("image/b.bmp", 11, 0), -1);
+    WriteBmpFilled("image/b.bmp", 8, 8, 60);
+    EXPECT_EQ(LoadBitmap("image/b.bmp", 11, 0), -1);
+    // Off again: the kept pictures are freed, the slots keep theirs, files are read again.
+    SetBitmapCache(0);
+    Blt(9, 8, 0);
+    EXPECT_EQ(ScreenPixel(11, 3), 50);
+    EXPECT_EQ(LoadBitmap("image/a.bmp", 12, 1), -1);
+    EXPECT_EQ(LoadBitmap("image/b.bmp", 11, 0), 0);
+    ReleaseAllBitmaps();
+}
+
 TEST_F(DrawingTest, SlotsOutsideTheTableDoNothing) {
     WriteBmpFilled("image/a.bmp", 8, 8, 50);
     EXPECT_EQ(LoadBitmap("image/a.bmp", 128, 0), -1);

@@ -306,6 +306,9 @@ TEST(PlayClock, WrapsAtSixtyAndCapsTheHoursAt999) {
         {{59, 59, INT32_MAX, 7}, {0, 0, 0, 8}},
         {{59, 59, 59, INT32_MAX}, {0, 0, 0, 999}},
         {{INT32_MIN, 0, 0, 0}, {INT32_MIN + 1, 0, 0, 0}},
+        {{70, 0, 0, 0}, {0, 1, 0, 0}},
+        {{INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX}, {0, 0, 0, 999}},
+        {{59, 59, 59, INT32_MIN}, {0, 0, 0, INT32_MIN + 1}},
     };
     for (const auto& c : cases) {
         for (int i = 0; i < 4; i++) gameflag[CFG_CLOCK_FRAMES + i] = c.before[i];

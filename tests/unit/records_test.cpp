@@ -9,9 +9,11 @@
 #include <unistd.h>
 
 #include <climits>
+#include <algorithm>
 #include <cstring>
 #include <dirent.h>
 #include <string>
+#include <vector>
 
 #include "headless.h"
 #include "init.h"
@@ -395,6 +397,41 @@ INSTANTIATE_TEST_SUITE_P(Faults, FaultedSave,
                          [](const ::testing::TestParamInfo<SaveFault>& i) {
                              return std::string(SaveFaultName(i.param));
                          });
+
+// A file store that keeps one file in memory.
+struct OneFile {
+    static std::string path;
+    static std::vector<uint8_t> bytes;
+    static int Load(const char* p, void* buffer, int length) {
+        if (path != p) return -1;
+        memcpy(buffer, bytes.data(), std::min(bytes.size(), (size_t)length));
+        return 0;
+    }
+    static int Save(const char* p, const void* buffer, int length) {
+        path = p;
+        bytes.assign((const uint8_t*)buffer, (const uint8_t*)buffer + length);
+        return 0;
+    }
+};
+std::string OneFile::path;
+std::vector<uint8_t> OneFile::bytes;
+
+TEST_F(RecordsTest, AFileStoreTakesTheRecordLoadsAndSavesOffTheDisk) {
+    static const FileStore kStore = {OneFile::Load, OneFile::Save};
+    SetFileStore(&kStore);
+    for (int i = 0; i < 1024; i++) gameflag[i] = i;
+    EXPECT_EQ(SaveGameFlag("save/config"), 0);
+    ResetGameFlag();
+    EXPECT_EQ(LoadGameFlag("save/config"), 0);
+    EXPECT_EQ(LoadGameFlag2("save/work.sav"), -1);
+    SetFileStore(nullptr);
+    EXPECT_FALSE(FileExists("save/config"));
+    EXPECT_EQ(OneFile::bytes.size(), 4096u);
+    for (int i = 0; i < 1024; i++) ASSERT_EQ(gameflag[i], i) << i;
+    // Without the store the disk is used again.
+    EXPECT_EQ(SaveGameFlag("save/config"), 0);
+    EXPECT_TRUE(FileExists("save/config"));
+}
 
 TEST(RecordSlots, ExistOnlyForStagesOneToFifty) {
     EXPECT_EQ(RecordTimeSlot(0, 1), 201);

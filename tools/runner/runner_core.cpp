@@ -192,7 +192,8 @@ RunResult RunReplay(const RunOptions& o) {
     gameflag2[6] = 3;
     work_save_write();
 
-    g_draw_enabled = (o.draw || !png_final.empty()) ? 1 : 0;
+    const bool picture_only = !png_final.empty() && o.draw_last && !o.draw;
+    g_draw_enabled = (o.draw || !png_final.empty()) && !picture_only ? 1 : 0;
     g_scene = 2;
     SetInputSource(nullptr);
     static const RawInput kNoInput = {};
@@ -206,6 +207,7 @@ RunResult RunReplay(const RunOptions& o) {
     bool dying = false;
     while (act::scene_exit && res.scene_frames < o.max_frames) {
         const int32_t was_hanging = player[P_HANGING];
+        if (picture_only && res.scene_frames + 1 == o.max_frames) g_draw_enabled = 1;
         act_step_frame();
         res.scene_frames++;
         if (!was_hanging && player[P_HANGING]) res.hooks++;
@@ -214,6 +216,7 @@ RunResult RunReplay(const RunOptions& o) {
             res.cleared = true;
             res.cleared_while_dying = dying;
             // One more frame runs the first step of the cleared sequence (the clear time).
+            if (picture_only) g_draw_enabled = 1;
             act_step_frame();
             res.scene_frames++;
             break;
@@ -228,7 +231,7 @@ RunResult RunReplay(const RunOptions& o) {
     res.frames = replay_time - 1; // the clock and the replay stand still outside play
     res.jumps = Jump_counts;
     res.time = res.cleared ? play_time[4] : play_time_packed();
-    if (!png_final.empty()) WriteSurfacePng(g_screen, png_final);
+    if (!png_final.empty() && g_draw_enabled) WriteSurfacePng(g_screen, png_final);
     ReleaseAllBitmaps();
     SetInputSource(nullptr);
     g_draw_enabled = 1;

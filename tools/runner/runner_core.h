@@ -25,6 +25,10 @@ struct RunOptions {
     // Stop at the first frame of the dying sequence instead of playing it out: faster, but a
     // last snack eaten while dying (which clears the stage) then reads as a death.
     bool stop_at_death = false;
+    // With png_final: only the frames that end the run are drawn (the frame after a clear, the
+    // frame at the bound). Every frame draws the whole screen, so the picture is the same; a run
+    // that ends otherwise (a death played out, the scene left) has no picture then.
+    bool draw_last = false;
 };
 
 struct RunResult {
