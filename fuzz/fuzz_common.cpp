@@ -506,7 +506,7 @@ void FuzzWriteInput(const char* path, FuzzBytes bytes) {
 void HoldFromByte(uint8_t bits) {
     // Only these eight keys are ever held, so only they are rewritten.
     static uint8_t keys[SDLK_LAST];
-    static const RawInput in = {keys, 0, {0, 0}, {}};
+    static const RawInput in = {keys, 0, {0, 0}, 0, {}};
     keys[SDLK_UP] = bits & 1;
     keys[SDLK_DOWN] = (bits >> 1) & 1;
     keys[SDLK_LEFT] = (bits >> 2) & 1;
