@@ -82,7 +82,7 @@ cmake --build "$arm/build" -j"$(nproc)" --target actgame_gp2x runner_gp2x >"$arm
   { grep -E -m20 'error|Error' "$arm/build.log"; exit 1; }
 # ARM code for the soft-float ABI, as the handheld runs it.
 arm-linux-gnueabi-readelf -h "$arm/build/tools/runner/runner_gp2x" |
-  grep -q 'soft-float ABI' || { echo "arm-check: the runner is no soft-float ARM program" >&2; exit 1; }
+  grep 'soft-float ABI' >/dev/null || { echo "arm-check: the runner is no soft-float ARM program" >&2; exit 1; }
 built=$(date +%s)
 
 echo "---- every solution on x86-64 and on the ARM926"

@@ -19,11 +19,20 @@ case "$mode" in
   *) echo "usage: $0 [play|test]" >&2; exit 2 ;;
 esac
 
+# A package named without an architecture must be there for this machine's own (or be
+# "all"): wine32:i386 brings i386 copies of libraries such as libsdl2-2.0-0, which the
+# x86-64 tests cannot load.
+native=$(dpkg --print-architecture)
+installed() {
+  local arch=${1#*:}
+  [ "$arch" = "$1" ] && arch=$native
+  local status
+  status=$(dpkg-query -W -f='${db:Status-Abbrev} ${Architecture}\n' "$1" 2>/dev/null) || return 1
+  grep -Eq "^ii +($arch|all)\$" <<<"$status"
+}
 missing=()
 for p in "${wanted[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
+  installed "$p" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 

@@ -9,7 +9,9 @@ set -uo pipefail
 dir=$(realpath -m "$1")
 lib="$dir/lib"
 [ -e "$lib/libSDL-1.2.so.0" ] && exit 0
-if ! ldconfig -p | grep -q 'libSDL2-2.0.so.0 '; then
+# Read the whole list: grep -q would stop early, and ldconfig's broken pipe would then fail
+# the pipeline under pipefail although the library is there.
+if ! ldconfig -p | grep 'libSDL2-2.0.so.0 ' >/dev/null; then
   echo "libsdl2-2.0-0 is not installed (scripts/install-deps.sh test installs it)" >&2
   exit 1
 fi
