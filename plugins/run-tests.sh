@@ -50,9 +50,23 @@ trap cleanup EXIT
 # Runs the test host under Wine, bounded: wine_host SECONDS OUT_FILE ARGS... (stdout and stderr
 # go to files; wine's output is never piped into another program).
 wine_host() {
-    local seconds=$1 out=$2
+    local seconds=$1 out=$2 try rc
     shift 2
-    timeout -k 5 "$seconds" wine "$WIN/plughost.exe" "$@" > "$out" 2> "$out.err"
+    for try in 1 2; do
+        timeout -k 5 "$seconds" wine "$WIN/plughost.exe" "$@" > "$out" 2> "$out.err"
+        rc=$?
+        # Wine now and then dies of a signal while a process shuts down, after the host has
+        # printed its closing count with nothing failed: that run is kept as OUT.crashed and
+        # played once more. A crash before the count, or a second one, counts as it is.
+        if [ "$try" -eq 1 ] && [ "$rc" -gt 128 ] && [ "$rc" -ne 137 ] &&
+            tr -d '\r' < "$out" | grep -E '^[0-9]+ passed, 0 failed$' > /dev/null; then
+            cp "$out" "$out.crashed"
+            echo "   wine: plughost.exe $1 ended by a signal after its last check (exit $rc), run again"
+            continue
+        fi
+        break
+    done
+    return "$rc"
 }
 
 # Adds the host's own closing "N passed, M failed" line to the totals and shows its failures.
@@ -361,8 +375,8 @@ askline_e2e() {
 # filling the host's buffer must be gone) and no dialog appears.
 askline_nores() {
     local out="$LOGS/host-askline-nores.out"
-    (cd "$WIN" && env LOCPATH="$LOCALES" LC_ALL=ja_JP.UTF-8 \
-        timeout -k 5 20 wine plughost.exe askline askline_nores.dll "No dialog" > "$out" 2> "$out.err")
+    (cd "$WIN" && export LOCPATH="$LOCALES" LC_ALL=ja_JP.UTF-8 &&
+        wine_host 20 "$out" askline askline_nores.dll "No dialog")
     local rc=$?
     if [ "$(line_of "$out" '^answer 1: ')" = "answer 1: rc=1 len=0 text=" ] && ! grep -q '^dialog' "$out"; then
         pass "askline without resource: returns 1 at once with an empty string"
