@@ -10,11 +10,8 @@ game=$1
 work=$(mktemp -d)
 trap 'stop_xvfb; rm -rf "$work"' EXIT
 
-mkdir -p "$work/image" "$work/save" "$work/data"
-cp "$game" "$work/actgame"
 # Palette entry 1 pure red, entry 2 pure blue; the logo is red on the left, blue on the right.
-python3 "$here/bmp8.py" "$work/image/color.bmp" 16 16 000000,ff0000,0000ff fill:0
-python3 "$here/bmp8.py" "$work/image/a_logo.bmp" 320 240 000000,ff0000,0000ff split:1:2
+game_folder "$work" "$game" logo || exit 1
 
 start_xvfb || exit 1
 cd "$work"

@@ -12,8 +12,7 @@ work=$(mktemp -d)
 trap 'stop_xvfb; rm -rf "$work"' EXIT
 
 python3 "$here/run_fixture.py" "$work" || exit 1
-python3 "$here/bmp8.py" "$work/image/color.bmp" 16 16 000000,ff0000,0000ff fill:0
-cp "$game" "$work/actgame"
+game_folder "$work" "$game" || exit 1
 
 
 start_xvfb || exit 1

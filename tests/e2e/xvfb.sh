@@ -1,12 +1,24 @@
 # Shared helpers of the end-to-end tests: a private Xvfb, bounded waits, real key presses.
-# Source this file; it defines start_xvfb, stop_xvfb, wait_window, launch_game, press_key,
-# pixel_at, wait_exit, word, window_size, same_picture and wait_picture.
+# Source this file; it defines game_folder, start_xvfb, stop_xvfb, wait_window, launch_game,
+# press_key, pixel_at, wait_exit, word, window_size, same_picture and wait_picture.
 
 # A run against another SDL 1.2 (E2E_SDL_LIBDIR) that is not in place fails at once.
 if [ -n "${E2E_SDL_LIBDIR:-}" ] && [ ! -e "$E2E_SDL_LIBDIR/libSDL-1.2.so.0" ]; then
   echo "no libSDL-1.2.so.0 in $E2E_SDL_LIBDIR"
   exit 1
 fi
+
+# game_folder DIR GAME [logo]: a game folder in DIR holding the program, its writable folders
+# and the palette picture (entry 1 pure red, entry 2 pure blue); with "logo", also a logo
+# picture that is red on the left and blue on the right.
+game_folder() {
+  local e2e
+  e2e=$(dirname "${BASH_SOURCE[0]}")
+  mkdir -p "$1/image" "$1/save" "$1/data" && cp "$2" "$1/actgame" || return 1
+  python3 "$e2e/bmp8.py" "$1/image/color.bmp" 16 16 000000,ff0000,0000ff fill:0 || return 1
+  [ "${3:-}" != logo ] ||
+    python3 "$e2e/bmp8.py" "$1/image/a_logo.bmp" 320 240 000000,ff0000,0000ff split:1:2
+}
 
 # start_xvfb [WxHxD [XVFB_OPTIONS...]]: the screen is 1280x1024x24 unless given.
 start_xvfb() {
