@@ -93,3 +93,10 @@ void ActTest::Play(std::initializer_list<int> buttons) {
 void ActTest::Idle(int frames) {
     for (int i = 0; i < frames; i++) Play({});
 }
+
+void ActTest::PlaceObject(int slot, int32_t x, int32_t y, int32_t kind) {
+    item[slot][I_ACTIVE] = 1;
+    item[slot][I_X] = x;
+    item[slot][I_Y] = y;
+    item[slot][I_KIND] = kind;
+}

@@ -65,4 +65,6 @@ class ActTest : public HeadlessTest {
     void Play(const std::vector<int>& buttons);
     // Frames with nothing held.
     void Idle(int frames);
+    // An active object of `kind` in item slot `slot`, its corner at (x, y).
+    static void PlaceObject(int slot, int32_t x, int32_t y, int32_t kind);
 };

@@ -357,10 +357,7 @@ TEST_F(PlayerTest, SolidObjectsStopTheWalkLikeWalls) {
     WriteRoom(1, 1, FlatRoom(2));
     Begin(1, 1);
     // A block of kind 7 standing on the floor in column 5.
-    item[3][I_ACTIVE] = 1;
-    item[3][I_X] = 160;
-    item[3][I_Y] = 16;
-    item[3][I_KIND] = 7;
+    PlaceObject(3, 160, 16, 7);
     for (int i = 0; i < 60; i++) Play({KeyRight()});
     EXPECT_EQ(player[P_X], 138);
     // Decoration (kind 9) does not stop anyone.
@@ -481,10 +478,7 @@ TEST_F(PlayerTest, AJumpFromAnObjectKeepsTheRespawnPoint) {
     WriteRoom(1, 1, FlatRoom(5));
     Begin(1, 1);
     // A block of kind 7 on the floor under the player, who stands on its top.
-    item[0][I_ACTIVE] = 1;
-    item[0][I_X] = 160;
-    item[0][I_Y] = 16;
-    item[0][I_KIND] = 7;
+    PlaceObject(0, 160, 16, 7);
     player[P_Y] = 48;
     ASSERT_EQ(item_up(), 48);
     player[P_RESPAWN_X] = 11;

@@ -196,10 +196,7 @@ TEST_F(RoomTest, PlayerOnAnObjectAtTheEdgeStaysInTheRoom) {
     WriteRoom(1, 1, a);
     Begin(1, 1);
     // A block on the floor at the left edge, the player standing on it.
-    item[0][I_ACTIVE] = 1;
-    item[0][I_X] = 0;
-    item[0][I_Y] = 16;
-    item[0][I_KIND] = 7;
+    PlaceObject(0, 0, 16, 7);
     player[P_Y] = 48;
     ASSERT_EQ(item_up(), 48);
     Play({KeyLeft()});

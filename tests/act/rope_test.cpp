@@ -309,10 +309,7 @@ TEST_F(RopeTest, HookObjectHoldsTheRopeAtItsCorner) {
     WriteRoom(1, 1, FlatRoom(5));
     Begin(1, 1);
     // A vertical hook block above the player: inner square x 162..190, heights 82..110.
-    item[4][I_ACTIVE] = 1;
-    item[4][I_X] = 160;
-    item[4][I_Y] = 80;
-    item[4][I_KIND] = 703;
+    PlaceObject(4, 160, 80, 703);
     Play({KeyRope()});
     ASSERT_EQ(player[P_HANGING], 1);
     EXPECT_EQ(player[P_ANCHOR_ITEM], 4);
@@ -349,10 +346,7 @@ TEST_F(RopeTest, OnlyAHookObjectCarriesTheHookPoint) {
     WriteRoom(1, 1, room);
     Begin(1, 1);
     // A horizontal hook block in slot 3, moving freely far from the player.
-    item[3][I_ACTIVE] = 1;
-    item[3][I_X] = 400;
-    item[3][I_Y] = 300;
-    item[3][I_KIND] = 704;
+    PlaceObject(3, 400, 300, 704);
     player[P_ANCHOR_ITEM] = 3; // held over from a hook-block hook in the room before
     for (int i = 0; i < 4 && !player[P_HANGING]; i++) Play({KeyRope()});
     ASSERT_EQ(player[P_HANGING], 1);
@@ -367,10 +361,7 @@ TEST_F(RopeTest, OnlyAHookObjectCarriesTheHookPoint) {
 TEST_F(RopeTest, AJumpOffAHookObjectLeavesTheRopeOnNoObject) {
     WriteRoom(1, 1, FlatRoom(5));
     Begin(1, 1);
-    item[4][I_ACTIVE] = 1;
-    item[4][I_X] = 160;
-    item[4][I_Y] = 80;
-    item[4][I_KIND] = 703;
+    PlaceObject(4, 160, 80, 703);
     Play({KeyRope()});
     ASSERT_EQ(player[P_HANGING], 1);
     ASSERT_EQ(player[P_ANCHOR_ITEM], 4);
@@ -384,10 +375,7 @@ TEST_F(RopeTest, HangingOnAHookObjectStillMeetsWalls) {
     room.Tile(5, 14, 250); // the body's own column: a wall it meets as soon as it is tested
     WriteRoom(1, 1, room);
     Begin(1, 1);
-    item[4][I_ACTIVE] = 1;
-    item[4][I_X] = 160;
-    item[4][I_Y] = 80;
-    item[4][I_KIND] = 704;
+    PlaceObject(4, 160, 80, 704);
     Play({KeyRope()});
     EXPECT_EQ(ActiveSparks(), 10) << "it hooked";
     EXPECT_EQ(player[P_HANGING], 0) << "and the wall check after the extension released it";
