@@ -143,26 +143,29 @@ TEST_F(CopyFile, AFullDeviceIsNeverRemoved) {
     EXPECT_EQ(entries(), own_node ? 4 : 3) << "src, the links and the node: no temporary file";
 }
 
-// Runs body in a child process and expects its exit code to be 0. The child is where the
-// mount namespace, the file-size limit and the dropped root rights of the tests below live.
-template <typename Body> void in_child(Body body) {
+// Runs body in a child process and gives its exit code (-1 when it did not exit). The child is
+// where the mount namespace, the file-size limit and the dropped root rights of the tests below
+// live.
+template <typename Body> int in_child(Body body) {
     const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
     if (pid == 0) _exit(body());
     int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
 }
 
+// The exit code of the full-disk child when it had to fall back on the file-size limit.
+constexpr int kLimitedNotMounted = 10;
+
 // A copy onto an existing file that fails part-way on a full file system (a 64 KB tmpfs in a
-// private mount namespace, filled; else files limited to 1000 bytes) leaves the old file whole.
+// private mount namespace, filled; where mounting is not allowed, as for a user without root
+// rights or inside a chroot, files limited to 1000 bytes) leaves the old file whole.
 TEST_F(CopyFile, AFullDiskKeepsTheOldDestination) {
     write(at("src"), pattern_bytes(70001));
     ASSERT_EQ(mkdir(at("small").c_str(), 0755), 0);
     const std::string dst = at("small/dst");
     const std::string src = at("src");
-    in_child([&]() {
+    const int code = in_child([&]() {
         bool mounted = unshare(CLONE_NEWNS) == 0 &&
                        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
                        mount("tmpfs", at("small").c_str(), "tmpfs", 0, "size=64k") == 0;
@@ -184,10 +187,16 @@ TEST_F(CopyFile, AFullDiskKeepsTheOldDestination) {
         int n = 0;
         for (const auto& e : std::filesystem::directory_iterator(at("small")))
             n += e.path().filename() == "dst" || e.path().filename() == "filler" ? 0 : 1;
-        return n == 0 ? 0 : 5;
+        if (n != 0) return 5;
+        return mounted ? 0 : kLimitedNotMounted;
     });
-    // Outside the child's namespace the folder was never touched.
-    EXPECT_FALSE(exists(dst));
+    if (code == 0) {
+        // Outside the child's namespace the folder was never touched.
+        EXPECT_FALSE(exists(dst));
+    } else {
+        EXPECT_EQ(code, kLimitedNotMounted);
+        EXPECT_EQ(read(dst), "old contents");
+    }
 }
 
 // A destination the user may not write is refused, as opening it for writing would be, although
@@ -196,7 +205,7 @@ TEST_F(CopyFile, AReadOnlyDestinationIsRefused) {
     write(at("src"), "new");
     write(at("dst"), "kept");
     ASSERT_EQ(chmod(at("dst").c_str(), 0444), 0);
-    in_child([&]() {
+    const int code = in_child([&]() {
         if (geteuid() == 0) {
             for (const char* name : {"", "src", "dst"})
                 if (chown((dir_ + name).c_str(), 65534, 65534) != 0) return 2;
@@ -208,6 +217,7 @@ TEST_F(CopyFile, AReadOnlyDestinationIsRefused) {
         if (read(at("dst")) != "kept") return 4;
         return entries() == 2 ? 0 : 5;
     });
+    EXPECT_EQ(code, 0);
 }
 
 // A replaced file keeps its permission bits; a copy onto a link replaces the file the link

@@ -1,6 +1,8 @@
 // Whole runs through the action scene: recorded attempts and their replay files, playbacks,
 // deaths, clears, the pause-menu retry, and the title's starts that lead into them.
 #include <cstring>
+#include <set>
+#include <string>
 
 #include "act/act.h"
 #include "fixtures.h"
@@ -436,7 +438,8 @@ static bool SavingFailedLine(const std::string& line) {
 // With "save/" read-only, missing or full, no work save can be written: the run goes on from
 // the run record the title made. A new run plays its stage, clears it and plays the next one;
 // the demonstration plays its stage. The program says once on standard error that saving
-// failed and where, and the records of the earlier session stay as they were.
+// failed and where (once for each folder that cannot be written), and the records of the
+// earlier session stay as they were.
 TEST_P(SaveFolderFault, TheRunGoesOnAndTheProgramSaysSoOnce) {
     for (int n : {3, 4}) WriteStage(Stage(1, n));
     WriteStage(Stage(0, 1));
@@ -473,12 +476,22 @@ TEST_P(SaveFolderFault, TheRunGoesOnAndTheProgramSaysSoOnce) {
         FAULT_CHECK(f, r.clear_frame > 0 && stage == 0, "the demonstration plays");
         FAULT_CHECK(f, g_scene == 1, "and returns to the title");
         std::vector<std::string> lines = err.Stop();
+        // One line for each folder that cannot be written: only save/, unless the fault had to
+        // make every folder full (then the replay folders are said once each as well).
+        std::set<std::string> folders;
         int said = 0;
-        for (const std::string& l : lines) said += SavingFailedLine(l) ? 1 : 0;
-        FAULT_CHECK(f, said == 1, "one line says that saving failed");
-        for (const std::string& l : lines)
-            if (SavingFailedLine(l))
-                FAULT_CHECK(f, l.find("save/") != std::string::npos, "it names the folder: " + l);
+        for (const std::string& l : lines) {
+            if (!SavingFailedLine(l)) continue;
+            said++;
+            const size_t at = l.find("cannot write ");
+            if (at == std::string::npos) continue;
+            const std::string path = l.substr(at + 13, l.find(" (", at) - (at + 13));
+            folders.insert(path.substr(0, path.rfind('/')));
+        }
+        FAULT_CHECK(f, folders.count("save") == 1, "a line says that saving into save/ failed");
+        FAULT_CHECK(f, said == (int)folders.size(), "each folder is said once");
+        if (fault != SaveFault::Full || !SaveFaultFillsEveryFolder())
+            FAULT_CHECK(f, said == 1, "only save/ is said");
         if (fault == SaveFault::Missing) {
             FAULT_CHECK(f, !FileExists("save"), "no folder is made");
         } else {

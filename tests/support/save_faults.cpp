@@ -26,6 +26,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const uid_t kNobody = 65534;
+bool g_every_folder_full = false;
 
 // A 64 KB tmpfs over the folder in a mount namespace of this thread's own, holding the
 // folder's files, then filled until no byte fits. False where mounting is not allowed.
@@ -111,7 +112,7 @@ bool DropRoot(const std::string& dir, std::string* why) {
     }
     case SaveFault::Full:
         mounted = MountFullTmpfs(folder, &why);
-        if (!mounted) ok = ok && LimitFileSize(&why);
+        if (!mounted) ok = ok && (g_every_folder_full = LimitFileSize(&why));
         break;
     }
     if (!ok) {
@@ -146,6 +147,10 @@ const char* SaveFaultName(SaveFault fault) {
         return "Full";
     }
     return "?";
+}
+
+bool SaveFaultFillsEveryFolder() {
+    return g_every_folder_full;
 }
 
 void ExpectUnderSaveFault(SaveFault fault, const std::string& folder,

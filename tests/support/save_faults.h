@@ -30,6 +30,10 @@ typedef std::vector<std::string> Failures;
 void ExpectUnderSaveFault(SaveFault fault, const std::string& folder,
                           const std::function<void(Failures*)>& body);
 
+// In the body of a Full fault: true when mounting was not allowed (a user without root rights,
+// a chroot), so that the file-size limit makes every folder full, not only the faulted one.
+bool SaveFaultFillsEveryFolder();
+
 // Runs `body` as ExpectUnderSaveFault does, with nothing faulted, as a user without root rights
 // (uid and gid 65534, no groups) when the tests run as root, so that file modes apply.
 void ExpectWithoutRoot(const std::function<void(Failures*)>& body);
