@@ -70,7 +70,9 @@ theirs=$(cd "$work/theirs" && find . -printf '%p %y %T@\n' | sort)
 if [ "$(id -u)" = 0 ]; then
   as_player=(setpriv --reuid=65534 --regid=65534 --clear-groups)
 else
-  chmod a-w "$work/theirs/vok"
+  # Not root: the whole tree is made read-only, sub-folders too (the launcher's write test
+  # goes into save/).
+  chmod -R a-w "$work/theirs/vok"
   as_player=()
 fi
 play "not writable" \
