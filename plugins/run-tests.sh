@@ -55,13 +55,15 @@ wine_host() {
     for try in 1 2; do
         timeout -k 5 "$seconds" wine "$WIN/plughost.exe" "$@" > "$out" 2> "$out.err"
         rc=$?
-        # Wine now and then dies of a signal while a process shuts down, after the host has
-        # printed its closing count with nothing failed: that run is kept as OUT.crashed and
-        # played once more. A crash before the count, or a second one, counts as it is.
-        if [ "$try" -eq 1 ] && [ "$rc" -gt 128 ] && [ "$rc" -ne 137 ] &&
+        # Wine now and then dies of a signal, or hangs until the timeout, while a process shuts
+        # down, after the host has printed its closing count with nothing failed: that run is
+        # kept as OUT.crashed and played once more. A crash or hang before the count, or a
+        # second one, counts as it is.
+        if [ "$try" -eq 1 ] && { [ "$rc" -gt 128 ] || [ "$rc" -eq 124 ]; } &&
             tr -d '\r' < "$out" | grep -E '^[0-9]+ passed, 0 failed$' > /dev/null; then
             cp "$out" "$out.crashed"
-            echo "   wine: plughost.exe $1 ended by a signal after its last check (exit $rc), run again"
+            echo "   wine: plughost.exe $1 did not end cleanly after its last check (exit $rc), run again"
+            stop_wine
             continue
         fi
         break
