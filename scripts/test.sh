@@ -54,9 +54,14 @@ run_step "build" "$logs/build.log" bash -c \
   "cmake -S '$root' -B '$root/build' -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null &&
    cmake --build '$root/build' -j$jobs" || { printf '%s\n' "${summary[@]}"; exit 1; }
 
+# note_flaky LOG: the tests of a step that passed only when run once more.
+note_flaky() {
+  local line
+  while IFS= read -r line; do summary+=("         $line"); done < <(grep '^flaky' "$1")
+}
+
 run_step "tests" "$logs/ctest.log" ctest_suite
-flaky=$(grep '^flaky' "$logs/ctest.log")
-[ -n "$flaky" ] && summary+=("         $flaky")
+note_flaky "$logs/ctest.log"
 
 if [ -x "$root/plugins/run-tests.sh" ]; then
   run_step "plug-ins" "$logs/plugins.log" "$root/plugins/run-tests.sh" "$root/build/plugins"
@@ -71,6 +76,7 @@ fi
 
 if [ -x "$root/scripts/sanitize-and-fuzz.sh" ]; then
   run_step "sanitizers and fuzzing" "$logs/sanitize.log" "$root/scripts/sanitize-and-fuzz.sh"
+  note_flaky "$logs/sanitize.log"
 fi
 
 echo "==== summary"
