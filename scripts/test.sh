@@ -50,15 +50,15 @@ ctest_suite() {
   return 1
 }
 
-run_step "build" "$logs/build.log" bash -c \
-  "cmake -S '$root' -B '$root/build' -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null &&
-   cmake --build '$root/build' -j$jobs" || { printf '%s\n' "${summary[@]}"; exit 1; }
-
 # note_flaky LOG: the tests of a step that passed only when run once more.
 note_flaky() {
   local line
   while IFS= read -r line; do summary+=("         $line"); done < <(grep '^flaky' "$1")
 }
+
+run_step "build" "$logs/build.log" bash -c \
+  "cmake -S '$root' -B '$root/build' -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null &&
+   cmake --build '$root/build' -j$jobs" || { printf '%s\n' "${summary[@]}"; exit 1; }
 
 run_step "tests" "$logs/ctest.log" ctest_suite
 note_flaky "$logs/ctest.log"
