@@ -26,17 +26,9 @@ if [ "${ACTGAME_FUZZ_ONLY:-0}" != 1 ]; then
         -DCMAKE_C_FLAGS=-funsigned-char -DCMAKE_CXX_FLAGS=-funsigned-char \
         "-DACTGAME_SKIP=tests/e2e;tests/install;bench" >/dev/null || exit 1
   cmake --build "$root/build-asan" -j"$jobs" >/dev/null || { echo "sanitizer build failed"; exit 1; }
-  # As in the test command: a test that fails is run once more on its own, and named as flaky
-  # when it then passes.
-  if ! (cd "$root/build-asan" && ctest -j"$jobs" --output-on-failure --timeout 600 -E 'plugin_host'); then
-    first=$(cut -d: -f2 "$root/build-asan/Testing/Temporary/LastTestsFailed.log" 2>/dev/null | tr '\n' ' ')
-    echo "---- once more, one at a time: $first"
-    if (cd "$root/build-asan" && ctest --rerun-failed --output-on-failure --timeout 600); then
-      echo "flaky (failed once, then passed): $first"
-    else
-      failed=1
-    fi
-  fi
+  # shellcheck source=ctest-retry.sh
+  . "$root/scripts/ctest-retry.sh"
+  ctest_once_more "$root/build-asan" 600 -E 'plugin_host' || failed=1
 
   echo "---- unsigned char: every solution as the normal build plays it"
   if [ -x "$root/build/tools/runner/runner" ] && [ -x "$root/build-asan/tools/runner/runner" ]; then

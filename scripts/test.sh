@@ -35,20 +35,8 @@ run_step() {
   return "$rc"
 }
 
-# The CTest suite; a test that fails is run once more on its own. One that then passes is
-# named in the summary as flaky (the run goes on as passed); one that fails again fails the run.
-ctest_suite() {
-  cd "$root/build" || return 1
-  ctest -j"$jobs" --output-on-failure --timeout 300 && return 0
-  local first
-  first=$(cut -d: -f2 Testing/Temporary/LastTestsFailed.log 2>/dev/null | tr '\n' ' ')
-  echo "---- once more, one at a time: $first"
-  if ctest --rerun-failed --output-on-failure --timeout 300; then
-    echo "flaky (failed once, then passed): $first"
-    return 0
-  fi
-  return 1
-}
+# shellcheck source=ctest-retry.sh
+. "$root/scripts/ctest-retry.sh"
 
 # note_flaky LOG: the tests of a step that passed only when run once more.
 note_flaky() {
@@ -60,7 +48,7 @@ run_step "build" "$logs/build.log" bash -c \
   "cmake -S '$root' -B '$root/build' -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null &&
    cmake --build '$root/build' -j$jobs" || { printf '%s\n' "${summary[@]}"; exit 1; }
 
-run_step "tests" "$logs/ctest.log" ctest_suite
+run_step "tests" "$logs/ctest.log" ctest_once_more "$root/build" 300
 note_flaky "$logs/ctest.log"
 
 if [ -x "$root/plugins/run-tests.sh" ]; then
