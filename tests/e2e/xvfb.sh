@@ -59,11 +59,11 @@ wait_window() {
   return 1
 }
 
-# press_key WINDOW KEY: held for 150 ms so that a frame's key-state read sees it.
+# press_key WINDOW KEY: held for 100 ms, so that a frame's key-state read sees it, and let go
+# by the same xdotool process: on a busy machine starting a second one for the release could
+# take past the 12 frames (200 ms) after which a held key on the title steps again.
 press_key() {
-  xdotool keydown --window "$1" "$2" 2>/dev/null
-  sleep 0.15
-  xdotool keyup --window "$1" "$2" 2>/dev/null || true
+  xdotool keydown --window "$1" "$2" sleep 0.1 keyup --window "$1" "$2" 2>/dev/null || true
 }
 
 # pixel_at PNG X Y: prints the pixel as "r,g,b".
