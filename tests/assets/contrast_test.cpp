@@ -148,6 +148,12 @@ std::vector<Ground> walls(const Pic& back) {
     return out;
 }
 
+// The shape of the keyed 32x32 cell that a tile or object code names in its sheet: column
+// code % 100, row code / 100.
+Shape code_shape(const Pic& sheet, int code) {
+    return shape_of(luma_of(sheet, 32 * (code % 100), 32 * (code / 100), 32, 32, true));
+}
+
 struct SpriteCase {
     std::string name;
     Shape shape;
@@ -186,9 +192,8 @@ TEST(Readability, HazardsStandOutFromEveryBackdropAndInteriorWall) {
         ASSERT_TRUE(objects.ok && back.ok);
         std::vector<SpriteCase> sprites;
         for (int k : kinds)
-            sprites.push_back(
-                {"set " + std::to_string(set) + " kind " + std::to_string(k),
-                 shape_of(luma_of(objects, 32 * (k % 100), 32 * (k / 100), 32, 32, true))});
+            sprites.push_back({"set " + std::to_string(set) + " kind " + std::to_string(k),
+                               code_shape(objects, k)});
         std::vector<Ground> grounds = sky;
         for (Ground& w : walls(back)) grounds.push_back(w);
         expect_margins(sprites, grounds, kHazardMargin, 8, "hazard");
@@ -206,9 +211,7 @@ TEST(Readability, EverythingTheRopeCatchesStandsOutFromEveryBackdrop) {
         std::string s = "set " + std::to_string(set);
         for (int v = 100; v <= 218; v++) {
             if (v % 100 > 18) continue;
-            sprites.push_back(
-                {s + " tile " + std::to_string(v),
-                 shape_of(luma_of(back, 32 * (v % 100), 32 * (v / 100), 32, 32, true))});
+            sprites.push_back({s + " tile " + std::to_string(v), code_shape(back, v)});
         }
         std::vector<int> blocks;
         for (int k = 500; k <= 531; k++) blocks.push_back(k);
@@ -216,10 +219,9 @@ TEST(Readability, EverythingTheRopeCatchesStandsOutFromEveryBackdrop) {
         // Blocks repeat a few styles; each picture is measured once.
         std::set<std::vector<uint8_t>> measured;
         for (int k : blocks) {
-            int x = 32 * (k % 100), y = 32 * (k / 100);
-            if (!measured.insert(objects.cell(x, y, 32, 32)).second) continue;
-            sprites.push_back({s + " block " + std::to_string(k),
-                               shape_of(luma_of(objects, x, y, 32, 32, true))});
+            if (!measured.insert(objects.cell(32 * (k % 100), 32 * (k / 100), 32, 32)).second)
+                continue;
+            sprites.push_back({s + " block " + std::to_string(k), code_shape(objects, k)});
         }
         expect_margins(sprites, sky, kHookMargin, 16, "hook");
     }
