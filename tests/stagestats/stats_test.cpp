@@ -91,6 +91,29 @@ TEST(StageMechanics, AreReadFromTilesObjectsAndExits) {
     EXPECT_EQ(stage_mechanics(Parse(join_lines(k)), false), std::vector<std::string>{"hook block"});
 }
 
+// Whatever a source may hold, the mechanics follow the rules' object ranges (formats.h): every
+// kind 621 to 699 is a platform, every kind 500 to 620 catches the rope like 703 and 704.
+TEST(StageMechanics, ObjectKindsAreReadByTheRulesRanges) {
+    std::vector<std::string> l = base_lines();
+    l[SRC_EXIT_LINE - 1] = "";
+    const StageRoom base = Parse(join_lines(l));
+    struct {
+        int32_t kind;
+        const char* mechanic; // "" for none
+    } cases[] = {
+        {499, ""},         {500, "hook block"}, {600, "hook block"}, {620, "hook block"},
+        {621, "platform"}, {650, "platform"},   {699, "platform"},   {700, ""},
+        {701, "lift"},     {703, "hook block"}, {4, "hazard"},       {5, ""},
+    };
+    for (auto& c : cases) {
+        StageRoom r = base;
+        r.objects[10 * MAP_COLS + 5] = c.kind;
+        std::vector<std::string> want;
+        if (*c.mechanic) want.push_back(c.mechanic);
+        EXPECT_EQ(stage_mechanics(r, false), want) << "kind " << c.kind;
+    }
+}
+
 // ---- Likeness of rooms ---------------------------------------------------------------------
 
 TEST(BackDifference, CountsOnlyCellsHoldingATileInEitherRoom) {
@@ -159,6 +182,19 @@ TEST(StatusBand, FlagsSnacksAndHazardsOfWhichLessThanHalfEverShows) {
     EXPECT_EQ(hidden[2].row, 16);
     EXPECT_EQ(hidden[3].code, 703);
     EXPECT_EQ(hidden[3].best_visible, 0);
+}
+
+// Snack codes from 700 up are drawn and touched as 128-pixel bosses: one standing on the floor
+// shows almost whole, where a 32-pixel snack in the same cell would not.
+TEST(StatusBand, SnacksOf700AndUpAreAsTallAsTheGameDrawsThem) {
+    StageRoom r = Parse(join_lines(base_lines()));
+    r.snacks[15 * MAP_COLS + 5] = 701; // its bottom in the floor row
+    std::vector<HiddenThing> hidden = things_under_band(r, {220, 238});
+    EXPECT_TRUE(hidden.empty()) << "a 128-pixel sprite shows above the band";
+    r.snacks[15 * MAP_COLS + 5] = 101;
+    hidden = things_under_band(r, {220, 238});
+    ASSERT_EQ(hidden.size(), 1u);
+    EXPECT_EQ(hidden[0].size, 32);
 }
 
 // ---- Replay runs and single changes --------------------------------------------------------

@@ -5,40 +5,12 @@
 #include <string>
 #include <vector>
 
-// Room geometry and file layout, in words.
-enum {
-    ROOM_COLS = 20,
-    ROOM_ROWS = 16,
-    GRID_ROWS = 17, // object and snack grids: row 16 lies below the room
-    ROOM_CELLS = ROOM_COLS * ROOM_ROWS,
-    GRID_CELLS = ROOM_COLS * GRID_ROWS,
-    HEADER_WORDS = 20,
-    BACK_FILE_WORDS = ROOM_CELLS + HEADER_WORDS, // back layer, then the header at 320..339
-    MAX_STAGE = 50,
-    MAX_ROOM_SNACKS = 20, // the snack table has 20 usable slots
-    MAX_ROOM_OBJECTS = 50 // the object table has 50 slots
-};
-
-// Room header words (file words 320 + n).
-enum {
-    HDR_TOP_ON = 0,
-    HDR_TOP_TO = 1,
-    HDR_BOTTOM_ON = 2,
-    HDR_BOTTOM_TO = 3,
-    HDR_LEFT_ON = 4,
-    HDR_LEFT_TO = 5,
-    HDR_RIGHT_ON = 6,
-    HDR_RIGHT_TO = 7,
-    HDR_START_COL = 9,
-    HDR_START_HEIGHT = 10,
-    HDR_BACKDROP = 11, // five words for bitmap slots 110..114; 14 (slot 113) is drawn
-    HDR_BACKDROP_COUNT = 5
-};
+#include "formats.h" // room geometry, header words, the replay word
 
 // One compiled room: the exact word images of its four map files.
 struct StageRoom {
     int32_t back[BACK_FILE_WORDS]; // back layer cells, then the header
-    int32_t front[ROOM_CELLS];     // front layer
+    int32_t front[MAP_CELLS];      // front layer
     int32_t objects[GRID_CELLS];   // object kinds
     int32_t snacks[GRID_CELLS];    // snack codes
 };
@@ -89,18 +61,6 @@ int32_t read_text_file(const std::string& path, std::string* out);
 // *msgs; returns the number of errors (0 = everything written).
 int32_t stagec_run(const std::vector<std::string>& paths, const std::string& out_root,
                    std::vector<StageMessage>* msgs);
-
-// Replays: one word per played frame at words 1..35999 of a 36000-word buffer.
-enum { REPLAY_WORDS = 36000, REPLAY_MAX_FRAME = 35999 };
-enum {
-    RP_LEFT = 1,
-    RP_RIGHT = 10,
-    RP_UP = 100,
-    RP_DOWN = 1000,
-    RP_ROPE = 10000,
-    RP_JUMP = 100000,
-    RP_JUMP_PUSH = 1000000
-};
 
 // Expands compact replay text into words (buffer of REPLAY_WORDS, zeroed first). *frames gets
 // the number of frames written. Returns 0, or -1 with *err set.

@@ -29,13 +29,13 @@ namespace {
 // ---- Input words -------------------------------------------------------------------------
 
 enum : int32_t {
-    W_L = 1,
-    W_R = 10,
-    W_U = 100,
-    W_D = 1000,
-    W_G = 10000,
-    W_J = 100000,
-    W_PUSH = 1100000, // pushed, and so held
+    W_L = RP_LEFT,
+    W_R = RP_RIGHT,
+    W_U = RP_UP,
+    W_D = RP_DOWN,
+    W_G = RP_ROPE,
+    W_J = RP_JUMP,
+    W_PUSH = RP_JUMP_PUSH + RP_JUMP, // pushed, and so held
 };
 
 enum Kind : uint8_t { K_MOVE, K_JUMP, K_SHOOT, K_SWING, K_DROP, K_JUMPOFF };
@@ -136,12 +136,6 @@ uint32_t snack_mask() {
     return m;
 }
 
-// The drawn size of a snack by size class, for the distance to its centre (scoring only).
-int32_t snack_size(int32_t size_class) {
-    static const int32_t kSize[7] = {32, 32, 48, 64, 128, 128, 128};
-    return size_class >= 1 && size_class <= 6 ? kSize[size_class] : 32;
-}
-
 // Snacks a room starts with: the non-zero cells of its snack grid as the game reads them
 // (at most 20 are placed). Read from the room's file, never from the live tables.
 int32_t room_snacks(int32_t set, int32_t n) {
@@ -153,8 +147,8 @@ int32_t room_snacks(int32_t set, int32_t n) {
     snprintf(path, sizeof path, "data/%d/e1_%d.map", (int)set, (int)n);
     int32_t count = 0;
     if (FILE* f = fopen(path, "rb")) {
-        int32_t cells[MAP_COLS * GRID_ROWS] = {};
-        size_t got = fread(cells, sizeof cells[0], MAP_COLS * GRID_ROWS, f);
+        int32_t cells[GRID_CELLS] = {};
+        size_t got = fread(cells, sizeof cells[0], GRID_CELLS, f);
         fclose(f);
         for (size_t i = 0; i < got; i++) count += cells[i] != 0;
     }
@@ -211,7 +205,7 @@ void evaluate(const Scoring& s, NodeInfo* c) {
     // Moving objects make the moment matter.
     for (int i = 0; i < ITEM_RECORDS; i++) {
         const int32_t* o = item[i];
-        if (o[I_ACTIVE] != 1 || o[I_KIND] < 701 || o[I_KIND] > 704) continue;
+        if (o[I_ACTIVE] != 1 || !is_moving_object(o[I_KIND])) continue;
         h = mix(h, floor_div(o[I_X], 8));
         h = mix(h, floor_div(o[I_Y], 8));
         h = mix(h, o[I_TRAVEL_DIR]);
@@ -398,7 +392,8 @@ struct Worker {
         for (size_t fi = 0; fi < fams.size(); fi++) {
             const Family& f = fams[fi];
             // A push needs the jump key up in the frame before.
-            if ((f.kind == K_JUMP || f.kind == K_JUMPOFF) && (p.last_word / W_J) % 10) continue;
+            if ((f.kind == K_JUMP || f.kind == K_JUMPOFF) && replay_word_has(p.last_word, RK_JUMP))
+                continue;
             if (f.kind == K_SHOOT && opt->no_rope) continue;
             if (dirty) WorldRestore(snap);
             dirty = true;

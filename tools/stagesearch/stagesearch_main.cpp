@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "formats.h"
 #include "replay_io.h"
 #include "runner_core.h"
 #include "search.h"
@@ -42,8 +43,8 @@ void count_inputs(const std::vector<int32_t>& w, int32_t* jumps, int32_t* shots)
     *jumps = *shots = 0;
     int32_t prev = 0;
     for (size_t i = 1; i < w.size(); i++) {
-        if ((w[i] / 1000000) % 10) ++*jumps;
-        if ((w[i] / 10000) % 10 && !((prev / 10000) % 10)) ++*shots;
+        if (replay_word_has(w[i], RK_JUMP_PUSH)) ++*jumps;
+        if (replay_word_has(w[i], RK_ROPE) && !replay_word_has(prev, RK_ROPE)) ++*shots;
         prev = w[i];
     }
 }
@@ -213,7 +214,7 @@ int main(int argc, char** argv) {
     ro.set = o.set;
     ro.stage = o.stage;
     ro.replay = r.words;
-    ro.replay.resize(36000, 0);
+    ro.replay.resize(REPLAY_WORDS, 0);
     RunResult rr = RunReplay(ro);
     if (!rr.error.empty() || !rr.cleared || rr.frames != r.frames) {
         printf("result: the runner does not confirm the solution (%s, %d frames, search %d)\n",

@@ -45,48 +45,16 @@ struct Field {
     size_t bytes;
 };
 
-// Everything a frame of play reads or writes, but the replay buffer (the search writes each
-// frame's word before the frame), the file-name scratch buffer act_path (always written before
-// it is read) and what only drawing uses (bitmap slots, the screen).
-#define FIELD(x)                                                                                   \
-    { #x, (void*)&(x), sizeof(x) }
-const Field kFields[] = {
-    FIELD(player),
-    FIELD(enemy),
-    FIELD(item),
-    FIELD(item_wk),
-    FIELD(pshotf2),
-    FIELD(pjumpf),
-    FIELD(map1),
-    FIELD(map2),
-    FIELD(map_data),
-    FIELD(save_data),
-    FIELD(gameflag),
-    FIELD(gameflag2),
-    FIELD(key_eventPress),
-    FIELD(key_eventPress_old),
-    FIELD(key_eventPush),
-    FIELD(replay_load_key),
-    FIELD(replay_time),
-    FIELD(replay_time_MAX),
-    FIELD(play_time),
-    FIELD(demo),
-    FIELD(sn),
-    FIELD(stage),
-    FIELD(Jump_counts),
-    FIELD(next_px),
-    FIELD(next_py),
-    FIELD(atk_rr1),
-    FIELD(atk_rr2),
-    FIELD(d_x),
-    FIELD(d_y),
-    FIELD(bak_cnt),
-    FIELD(act::scene_exit),
-    FIELD(g_scene),
-    {"rand state", g_rand_state, sizeof g_rand_state},
-};
-#undef FIELD
-const size_t kFieldCount = sizeof kFields / sizeof kFields[0];
+// The action scene's table of play state, and the random generator's state of ours.
+std::vector<Field> make_fields() {
+    std::vector<Field> f;
+    for (size_t i = 0; i < act_play_state_count; i++)
+        f.push_back({act_play_state[i].name, act_play_state[i].addr, act_play_state[i].bytes});
+    f.push_back({"rand state", g_rand_state, sizeof g_rand_state});
+    return f;
+}
+const std::vector<Field> kFields = make_fields();
+const size_t kFieldCount = kFields.size();
 
 size_t total_bytes() {
     size_t n = 0;
@@ -153,33 +121,16 @@ bool WorldOpen(const std::string& data_tree, int32_t set, int32_t stage_no, std:
     g_open = true;
     rand_reset();
 
-    // A playback of the stage's best-time replay, started as the runner starts one.
+    // A playback of an empty best-time replay (the search writes each frame's word before the
+    // frame), in the config record of a fresh start of the program.
     SetDefaultGameFlag();
     gameflag[CFG_STAGE_OPEN] = 50;
     gameflag[CFG_EXTRAS] = 1;
-    gameflag[CFG_PLAYBACK] = 1;
-    gameflag[CFG_REPLAY_KIND] = 0;
-    gameflag[CFG_REPLAY_SCOPE] = 1;
-    gameflag[CFG_ALL_STAGES] = 0;
-    static int32_t zero[REPLAY_WORDS];
-    char path[256];
-    snprintf(path, sizeof path, "replay/%d/replay_data_%d.dat", (int)set, (int)stage_no);
-    SaveFile(path, zero, REPLAY_BYTES);
-    ResetGameFlag2();
-    gameflag2[0] = 256;
-    gameflag2[1] = 48;
-    gameflag2[SD_SET] = set;
-    gameflag2[SD_STAGE] = stage_no;
-    gameflag2[5] = 3;
-    gameflag2[6] = 3;
-    SaveGameFlag2("save/work.sav");
-
+    static const int32_t zero[REPLAY_WORDS] = {};
     g_draw_enabled = 0;
-    g_scene = 2;
     static const RawInput kNoInput = {};
     SetInputSource(&kNoInput);
-    act_init();
-    if (!act::scene_exit || sn != SN_OPENING) {
+    if (act_start_playback(set, stage_no, zero) != 0) {
         *err = "the stage did not start";
         WorldClose();
         return false;
