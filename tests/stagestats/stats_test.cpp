@@ -352,7 +352,7 @@ TEST(StageTable, OneRowPerStageWithItsFigures) {
     h.hooks = 0;
     h.clears_without_rope = false; // but it never hooks: no rope needed
     h.changes = 0;
-    std::string md = stage_table_markdown({{&a, &f}, {&b, nullptr}, {&c, &h}});
+    std::string md = stage_table_markdown({{&a, &f, ""}, {&b, nullptr, ""}, {&c, &h, ""}});
     EXPECT_NE(md.find("| 3 | hang on \\| tight | 1: walking and jumping | rope, hazard, exit | 722 "
                       "| 2 | 2 | 2 | 1 | yes | 87% (58 of 66) |\n"),
               std::string::npos)
@@ -365,6 +365,45 @@ TEST(StageTable, OneRowPerStageWithItsFigures) {
     // The hidden set has its own table after the normal one.
     EXPECT_LT(md.find("| 4 | unsolved"), md.find("## Hidden set"));
     EXPECT_GT(md.find("| 1 | hidden one"), md.find("## Hidden set"));
+}
+
+// The long form's rope verdicts fill the rope column; a stage without one keeps the
+// solution's yes or no.
+TEST(StageTable, TheRopeColumnGivesTheSearchsVerdict) {
+    std::map<std::string, std::string> v;
+    std::string err;
+    ASSERT_EQ(
+        search_verdicts_parse("# c\n1-3 proven\n1-4 searched  # timed\n2-1 cleared\n", &v, &err), 0)
+        << err;
+    EXPECT_EQ(v.size(), 3u);
+    for (const char* bad : {"1-3\n", "1-3 maybe\n", "3-1 proven\n", "1-51 proven\n",
+                            "1-3 proven extra\n", "13 proven\n"}) {
+        EXPECT_EQ(search_verdicts_parse(bad, &v, &err), -1) << bad;
+        EXPECT_NE(err.find("line 1"), std::string::npos) << bad;
+    }
+    StageEntry a;
+    a.set = 1;
+    a.n = 3;
+    a.name = "timed";
+    a.room = Parse(join_lines(base_lines()));
+    StageFigures f;
+    f.set = 1;
+    f.n = 3;
+    f.cleared = true;
+    f.frames = 500;
+    f.hooks = 2;
+    f.rooms = 1;
+    struct {
+        const char* verdict;
+        const char* cell;
+    } cases[] = {{"proven", "| yes: proven |"},
+                 {"searched", "| yes: searched, not proven |"},
+                 {"cleared", "| no: the search clears it without |"},
+                 {"", "| 1 | yes |"}};
+    for (auto& c : cases) {
+        StageRow r{&a, &f, c.verdict};
+        EXPECT_NE(stage_table_markdown({r}).find(c.cell), std::string::npos) << c.verdict;
+    }
 }
 
 uint32_t Pixel(const RgbImage& im, int x, int y) {

@@ -11,6 +11,7 @@
 #include "act/act.h"
 #include "function.h"
 #include "init.h"
+#include "moves.h"
 #include "runner_core.h"
 
 namespace fs = std::filesystem;
@@ -184,6 +185,52 @@ TraceLine WorldTrace() {
     for (int i = 0; i < ENEMY_USED; i++) t.snacks += enemy[i][E_ACTIVE] == 1;
     t.room = save_data[SD_STAGE];
     return t;
+}
+
+namespace {
+
+// The back-layer cell under a point at height h: row 16 - (h + 48) / 32.
+int32_t cell_at(int32_t x, int32_t h) {
+    return map1_cell(FloorDiv(x, 32), 16 - FloorDiv(h + 48, 32));
+}
+
+// The player stands on the object's top, as the floor query tests it.
+bool stands_on(const int32_t* o) {
+    const int32_t px = player[P_X], py = player[P_Y];
+    return o[I_X] < px + 22 && px + 10 < o[I_X] + 32 && o[I_Y] + 27 < py + 10 &&
+           py - 1 < o[I_Y] + 32;
+}
+
+} // namespace
+
+void WorldNoteUse(WorldUse* u) {
+    const int32_t px = player[P_X], py = player[P_Y];
+    const bool hanging = player[P_HANGING] != 0;
+    const bool standing = !hanging && player[P_VSPEED] == 10;
+    if (u->rooms.empty() || u->rooms.back() != save_data[SD_STAGE])
+        u->rooms.push_back(save_data[SD_STAGE]);
+    if (hanging) {
+        u->rope = true;
+        // A tile holds the rope at its cell's bottom-left corner; anything else is an object.
+        const int32_t ax = player[P_ANCHOR_X], ay = player[P_ANCHOR_Y];
+        if (player[P_ANCHOR_ITEM] >= 0 || !is_hook_tile(cell_at(ax + 16, ay + 16)))
+            u->hook_block = true;
+    }
+    // The feet probes, 20 pixels below the feet, as the player's movement reads them.
+    const int32_t left = cell_at(px + 10, py - 20), right = cell_at(px + 21, py - 20);
+    if (!hanging && !standing && (is_updraft_left_tile(left) || is_updraft_right_tile(right)))
+        u->updraft = true;
+    if (standing && (is_glass_tile(left) || is_glass_tile(right))) u->glass = true;
+    if (player[P_ROPE_GROWING] &&
+        is_glass_tile(cell_at(px + 16 + player[P_ROPE_DX], py + 16 + player[P_ROPE_DY])))
+        u->glass = true;
+    if (standing)
+        for (int i = 0; i < ITEM_RECORDS; i++) {
+            const int32_t* o = item[i];
+            if (o[I_ACTIVE] != 1 || !stands_on(o)) continue;
+            if (is_lift_object(o[I_KIND])) u->lift = true;
+            if (is_platform_object(o[I_KIND])) u->platform = true;
+        }
 }
 
 void WorldCapture(void* out) {
