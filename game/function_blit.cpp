@@ -138,7 +138,8 @@ enum Chunk : uint8_t { CHUNK_MIXED = 0, CHUNK_EMPTY = 1, CHUNK_FULL = 2 };
 enum { CHUNK = 16, RUN_MAX = 63 };
 
 struct CopyPlan {
-    const SDL_Surface* surface = nullptr; // the sheet the plan was made for
+    const SDL_Surface* surface = nullptr; // the sheet the plan is for
+    bool made = false;                    // the chunks below have been looked at
     uint32_t key = 0;
     int stride = 0;              // chunks a row: w / 16, the partial chunk at the end left out
     std::vector<uint8_t> chunks; // stride x h
@@ -159,8 +160,28 @@ void ScreenPaletteGeneration() {
     palette_generation++;
 }
 
+// Whether the 16 pixels at s are all the key, none of it, or some.
+static Chunk ChunkClass(const uint8_t* s, uint8_t key) {
+#if defined(__GNUC__)
+    typedef uint8_t V16 __attribute__((vector_size(16)));
+    V16 k, v;
+    memset(&k, key, sizeof k);
+    memcpy(&v, s, 16);
+    const V16 is_key = (V16)(v == k);
+    uint64_t half[2];
+    memcpy(half, &is_key, 16);
+    if ((half[0] & half[1]) == ~0ull) return CHUNK_EMPTY;
+    return (half[0] | half[1]) == 0 ? CHUNK_FULL : CHUNK_MIXED;
+#else
+    int keys = 0;
+    for (int i = 0; i < CHUNK; i++) keys += s[i] == key;
+    return keys == CHUNK ? CHUNK_EMPTY : keys == 0 ? CHUNK_FULL : CHUNK_MIXED;
+#endif
+}
+
 static void MakePlan(CopyPlan& p, SDL_Surface* s) {
     p.surface = s;
+    p.made = true;
     p.dst = nullptr;
     p.chunks.clear();
     p.below.clear();
@@ -172,33 +193,41 @@ static void MakePlan(CopyPlan& p, SDL_Surface* s) {
     p.stride = s->w / CHUNK;
     p.chunks.resize((size_t)p.stride * (size_t)s->h);
     const uint8_t key = (uint8_t)p.key;
-    for (int y = 0; y < s->h; y++) {
+    p.below.resize(p.chunks.size());
+    // Bottom row first, each row from its right end: the runs and the counts below come out of
+    // one pass.
+    for (int y = s->h - 1; y >= 0; y--) {
         const uint8_t* row = (const uint8_t*)s->pixels + (size_t)y * s->pitch;
         uint8_t* e = &p.chunks[(size_t)y * p.stride];
-        for (int c = 0; c < p.stride; c++) {
-            int keys = 0;
-            for (int i = 0; i < CHUNK; i++) keys += row[c * CHUNK + i] == key;
-            e[c] = keys == CHUNK ? CHUNK_EMPTY : keys == 0 ? CHUNK_FULL : CHUNK_MIXED;
-        }
-        // Runs, counted from the right end of the row.
-        int run = 0;
+        uint8_t* below = &p.below[(size_t)y * p.stride];
+        const uint8_t* under = y + 1 < s->h ? below + p.stride : nullptr;
+        int run = 0, last = -1;
         for (int c = p.stride - 1; c >= 0; c--) {
-            run = (c + 1 < p.stride && e[c] == (e[c + 1] >> 6) && run < RUN_MAX) ? run + 1 : 1;
-            e[c] = (uint8_t)(e[c] << 6 | run);
+            const int cls = ChunkClass(row + c * CHUNK, key);
+            run = cls == last && run < RUN_MAX ? run + 1 : 1;
+            last = cls;
+            e[c] = (uint8_t)(cls << 6 | run);
+            const int down = under ? under[c] : 0;
+            below[c] = cls != CHUNK_EMPTY ? 0 : (uint8_t)(down < 255 ? down + 1 : 255);
         }
     }
-    p.below.resize(p.chunks.size());
-    for (int y = s->h - 1; y >= 0; y--)
-        for (int c = 0; c < p.stride; c++) {
-            const size_t i = (size_t)y * p.stride + c;
-            const int under = y + 1 < s->h ? p.below[i + p.stride] : 0;
-            p.below[i] = (p.chunks[i] >> 6) != CHUNK_EMPTY ? 0 : under < 255 ? under + 1 : 255;
-        }
 }
 
+// The chunks are looked at when the slot is first drawn with a keyed copy: rooms load many
+// sheets that a frame never draws, and runs without drawing (the headless runner, the search)
+// never need them. The room for them is taken here, at the load, so that play allocates nothing.
 void PlanSlotCopy(int slot, SDL_Surface* s) {
-    if (slot < 0 || slot >= BITMAP_SLOTS || (s && plans[slot].surface == s)) return;
-    MakePlan(plans[slot], s);
+    if (slot < 0 || slot >= BITMAP_SLOTS) return;
+    CopyPlan& p = plans[slot];
+    if (s && p.surface == s) return;
+    p.surface = s;
+    p.made = false;
+    p.dst = nullptr;
+    if (s && s->format->BitsPerPixel == 8) {
+        const size_t n = (size_t)(s->w / CHUNK) * (size_t)s->h;
+        p.chunks.reserve(n);
+        p.below.reserve(n);
+    }
 }
 
 static bool PlannedSamePalette(CopyPlan& p, SDL_Surface* src, SDL_Surface* dst) {
@@ -305,6 +334,7 @@ static bool CoversScreen(const SDL_Rect& r) {
 void BlitSlotToScreen(int slot, SDL_Surface* src, SDL_Rect* srcrect, SDL_Rect* dstrect) {
     Copy k = CopyKind(src, g_screen);
     CopyPlan* plan = slot >= 0 && slot < BITMAP_SLOTS ? &plans[slot] : nullptr;
+    if (k == COPY_KEYED && plan && plan->surface == src && !plan->made) MakePlan(*plan, src);
     if (k != COPY_SDL &&
         !(plan ? PlannedSamePalette(*plan, src, g_screen) : SamePalette(src, g_screen)))
         k = COPY_SDL;
