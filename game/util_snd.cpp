@@ -71,26 +71,25 @@ int soundLimit(int bus_sample) {
     return limit_table[bus_sample + 32768];
 }
 
-static void LimitInPlace(int16_t* samples, int count) {
-    for (int i = 0; i < count; i++) samples[i] = limit_table[samples[i] + 32768];
+static void PostMixInPlace(int16_t* s, int n) {
+    int full = 0;
+    for (int i = 0; i < n; i++) {
+        int v = s[i];
+        full += (v == 32767) | (v == -32768);
+        s[i] = limit_table[v + 32768];
+    }
+    if (full) full_scale_samples += full;
 }
 
-void soundLimitBuffer(int16_t* samples, int count) {
+void soundPostMix(int16_t* samples, int count) {
     BuildLimitTable();
-    LimitInPlace(samples, count);
+    PostMixInPlace(samples, count);
 }
 
 // Runs on the audio thread after SDL_mixer has summed each buffer; the table is built before it
 // is registered.
 static void PostMix(void*, Uint8* stream, int len) {
-    int16_t* s = reinterpret_cast<int16_t*>(stream);
-    int n = len / 2;
-    if (headroom) {
-        int64_t full = 0;
-        for (int i = 0; i < n; i++) full += (s[i] == 32767) + (s[i] == -32768);
-        if (full) full_scale_samples += full;
-        LimitInPlace(s, n);
-    }
+    if (headroom) PostMixInPlace(reinterpret_cast<int16_t*>(stream), len / 2);
     mixed_frames += len / frame_bytes;
 }
 

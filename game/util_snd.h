@@ -31,7 +31,9 @@ int soundEffectLevel();
 // sample heard.
 enum { SOUND_BUS_VOLUME = 32 };
 int soundLimit(int bus_sample);
-void soundLimitBuffer(int16_t* samples, int count); // soundLimit over a buffer, in place
+// The step over a buffer of summed samples, in place, as the audio thread runs it: counts the
+// samples at full scale (soundFullScaleSamples), then soundLimit on each.
+void soundPostMix(int16_t* samples, int count);
 
 // Observers for tests and tools.
 int soundIsOn();                    // 1 while sound is on

@@ -149,7 +149,9 @@ TEST(SoundLimit, GivesTheHeadroomBackAndNeverReachesFullScale) {
     }
     EXPECT_GT(soundLimit(32767), 31000); // the top of the knee is near full scale
     int16_t buf[4] = {-32768, -4096, 100, 32767};
-    soundLimitBuffer(buf, 4);
+    int64_t full = soundFullScaleSamples();
+    soundPostMix(buf, 4);
+    EXPECT_EQ(soundFullScaleSamples() - full, 2) << "the two samples at full scale are counted";
     EXPECT_EQ(buf[0], soundLimit(-32768));
     EXPECT_EQ(buf[1], -16384);
     EXPECT_EQ(buf[2], 400);
