@@ -164,8 +164,8 @@ struct Heard {
     int64_t length;
 };
 
-// Every effect lasts under 0.5 s; a step lands up to one buffer late.
-constexpr int64_t kEffectGap = mixrec::kRate / 2 + 4096;
+// Every effect lasts under 0.5 s.
+constexpr int64_t kEffectGap = mixrec::kRate / 2;
 
 // The given effects alone, one after the other, then the given tunes alone for their first
 // `tune_frames`, through the sound layer at the given volume and levels; the heard level of
@@ -175,22 +175,21 @@ std::map<std::string, double> heard_levels(const mixrec::Options& o,
                                            const std::vector<int>& tunes, int64_t tune_frames) {
     std::vector<mixrec::Step> script;
     std::vector<Heard> heard;
-    int64_t at = mixrec::kRate / 4;
+    int64_t wait = mixrec::kRate / 4;
     for (int e : effects) {
         int rate = 0;
         int64_t n = int64_t(decode(mixrec::kEffects[e], &rate).size());
         heard.push_back({mixrec::kEffects[e], script.size(), n});
-        script.push_back({at, [e] { soundPlaySe(e); }});
-        at += kEffectGap;
+        script.push_back({wait, [e] { soundPlaySe(e); }});
+        wait = kEffectGap;
     }
     for (int t : tunes) {
         heard.push_back({mixrec::kMusic[t], script.size(), tune_frames});
-        script.push_back({at, [t] { soundPlayBgm(t); }});
-        // Stopped well after the frames measured, wherever the start landed.
-        script.push_back({at + tune_frames + 2 * 4096, [t] { soundStopBgm(t); }});
-        at += tune_frames + kEffectGap;
+        script.push_back({wait, [t] { soundPlayBgm(t); }});
+        script.push_back({tune_frames, [t] { soundStopBgm(t); }});
+        wait = kEffectGap;
     }
-    mixrec::Recording r = mixrec::record(script, at, o);
+    mixrec::Recording r = mixrec::record(script, kEffectGap, o);
     EXPECT_EQ(r.error, "");
     std::map<std::string, double> out;
     for (const Heard& h : heard)

@@ -38,7 +38,8 @@ inline const char* const kEffects[9] = {
     "sound/se/sw.wav",      "sound/se/jump.wav",   "sound/se/puwa.wav"};
 
 struct Step {
-    int64_t frame; // run when the mixer has made this many frames
+    int64_t
+        after; // frames of mixing after the previous step took effect (the first: after opening)
     std::function<void()> act;
 };
 
@@ -74,9 +75,11 @@ inline bool wait_frames(int64_t frame) {
     return true;
 }
 
-// Plays the script through the disk driver until `frames` frames are mixed. Every step runs at the
-// first buffer boundary at or after its frame (between two buffers, with the mixer held), after
-// the release of finished channels that the game runs once a frame.
+// Plays the script through the disk driver, then `frames` more frames. Every step runs at the
+// first buffer boundary at or after its time (between two buffers, with the mixer held), after
+// the release of finished channels that the game runs once a frame. Times count from where the
+// previous step took effect, so a step that lands late on a busy machine delays the rest of the
+// script with it instead of shortening the sound before the next step.
 inline Recording record(const std::vector<Step>& script, int64_t frames, const Options& o = {}) {
     Recording r;
     std::string dir = temp_dir();
@@ -100,18 +103,20 @@ inline Recording record(const std::vector<Step>& script, int64_t frames, const O
     if (r.error.empty()) {
         soundSetLevels(o.music_level, o.effect_level);
         Set_Volume(o.volume);
+        int64_t last = 0;
         for (const Step& s : script) {
-            if (!wait_frames(s.frame)) {
-                r.error = "the mixer stalled before frame " + std::to_string(s.frame);
+            if (!wait_frames(last + s.after)) {
+                r.error = "the mixer stalled before step " + std::to_string(r.at.size());
                 break;
             }
             SDL_LockAudio();
-            r.at.push_back(size_t(soundMixedFrames()));
+            last = soundMixedFrames();
+            r.at.push_back(size_t(last));
             soundPlayCtrl();
             s.act();
             SDL_UnlockAudio();
         }
-        if (r.error.empty() && !wait_frames(frames)) r.error = "the mixer stalled";
+        if (r.error.empty() && !wait_frames(last + frames)) r.error = "the mixer stalled";
         r.bus_full_scale = soundFullScaleSamples();
     }
     soundStopSeAll();

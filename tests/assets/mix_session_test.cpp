@@ -55,21 +55,20 @@ TEST(Mix, ScriptedSessionNeverReachesFullScale) {
     script.push_back({0, [&] { soundPlayBgm(tune.slot); }});
     script.push_back({kRate / 2, every_effect});
     // Quick runs for two seconds: every effect restarted in every buffer.
-    for (int k = 0; k < 2 * kRate / buffer; k++)
-        script.push_back({kRate + k * buffer, [k] { effect_run(k); }});
+    script.push_back({kRate / 2, [] { effect_run(0); }});
+    for (int k = 1; k < 2 * kRate / buffer; k++) script.push_back({buffer, [k] { effect_run(k); }});
     // The tune's loudest moment, with every effect started on it.
-    const int64_t peak_at = 4 * kRate;
-    script.push_back({peak_at, [&] {
+    script.push_back({kRate / 2, [&] {
                           soundStopSeAll();
                           Mix_SetMusicPosition(std::max(0.0, tune.at - 0.005));
                           every_effect();
                       }});
-    script.push_back({peak_at + buffer, every_effect});
-    const int64_t frames = 6 * kRate;
+    script.push_back({buffer, every_effect});
+    const int64_t frames = 2 * kRate;
 
     mixrec::Recording r = mixrec::record(script, frames);
     ASSERT_EQ(r.error, "");
-    ASSERT_GE(int64_t(r.left.size()), frames);
+    ASSERT_GE(int64_t(r.left.size()), 5 * kRate);
 
     int64_t full = 0;
     int peak = 0;
