@@ -19,8 +19,9 @@ void soundPlayCtrl();
 void soundRelease();
 
 // The player's music and effect levels, each 0 (silent) to SOUND_LEVEL_STEPS (the config volume
-// as it is), applied on top of the config volume at once and whenever audio opens; values outside
-// are held at the ends. Both start at SOUND_LEVEL_STEPS and are kept across soundRelease.
+// as it is), applied on top of the config volume at once and whenever audio opens; each step is
+// a tenth of the amplitude (5: half, -6 dB); values outside are held at the ends. Both start at
+// SOUND_LEVEL_STEPS and are kept across soundRelease.
 enum { SOUND_LEVEL_STEPS = 10 };
 void soundSetLevels(int music_level, int effect_level);
 int soundMusicLevel();
@@ -42,4 +43,4 @@ int soundBgmVolume();               // the music volume applied when music start
 int soundSeVolume();
 int soundPlayingBgm();           // the music slot last started, or -1
 int64_t soundMixedFrames();      // sample frames the mixer has made since audio opened
-int64_t soundFullScaleSamples(); // summed samples that reached full scale since audio opened
+int64_t soundFullScaleSamples(); // summed samples at full scale since audio opened (with the step)
