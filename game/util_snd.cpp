@@ -249,8 +249,9 @@ void soundRelease() {
     for (int& c : chunkChannel) c = -1;
     playing_bgm = -1;
     if (sound_use) {
-        Mix_SetPostMix(nullptr, nullptr);
+        // The step stays until the device is closed: every buffer the device gets has passed it.
         Mix_CloseAudio();
+        Mix_SetPostMix(nullptr, nullptr);
     }
     sound_use = 0;
 }

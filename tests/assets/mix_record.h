@@ -135,7 +135,8 @@ inline Recording record(const std::vector<Step>& script, int64_t frames, const O
     }
     std::remove(file.c_str());
     rmdir(dir.c_str());
-    // The driver writes silent buffers while the device opens, before the mixer's first one.
+    // The driver writes silent buffers while the device opens, before the post-mix step that
+    // counts the mixed frames is in place; every later buffer is counted, up to the close.
     int64_t lead = int64_t(r.left.size()) - soundMixedFrames();
     if (r.error.empty() && lead < 0) r.error = "the file is shorter than the mix";
     for (size_t& a : r.at) a += size_t(std::max<int64_t>(lead, 0));
