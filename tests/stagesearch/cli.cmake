@@ -30,7 +30,7 @@ if(NOT rc EQUAL 1 OR NOT so MATCHES "result: no solution found" OR EXISTS ${none
   message(FATAL_ERROR "the sealed room: status ${rc}, ${so} ${se}")
 endif()
 
-execute_process(COMMAND ${STAGESEARCH} --data ${TREE} --set 1 --stage 9 -o ${none}
+execute_process(COMMAND ${STAGESEARCH} --data ${TREE} --set 1 --stage 40 -o ${none}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE so ERROR_VARIABLE se)
 if(NOT rc EQUAL 2 OR NOT se MATCHES "no room file" OR EXISTS ${none})
   message(FATAL_ERROR "a missing room: status ${rc}, ${so} ${se}")

@@ -213,6 +213,18 @@ TEST(StageProveTest, LeavingFarObjectsOutGivesTheExactVerdict) {
     }
 }
 
+TEST(StageProveTest, SpikedBlocksLeftOutOnlyForAProof) {
+    // Room 9: a spiked hook block slides along the corridor to the snack. Without the rope it
+    // can only hurt, so the proof leaves it out; the clear that then walks through it is
+    // searched again with the block, and the one found there is one the game plays.
+    ProveResult r = StageProve(ProveFixture(9, VERB_ROPE));
+    ASSERT_EQ(r.verdict, PV_FOUND) << r.message;
+    RunResult run = Replay(Fixture(9), r.words);
+    EXPECT_TRUE(run.cleared);
+    EXPECT_FALSE(run.died);
+    EXPECT_EQ(run.frames, r.frames);
+}
+
 TEST(StageProveTest, AnotherRoomOnlyAndTheBudget) {
     // A room without exits has no other room to clear.
     ProveOptions o = ProveFixture(8, 0);
@@ -270,7 +282,7 @@ TEST(StageSearchTest, PrefixThatClearsOrDiesEndsTheSearch) {
 }
 
 TEST(StageSearchTest, MissingRoomIsAnError) {
-    SearchOptions o = Fixture(9);
+    SearchOptions o = Fixture(40); // past the fixture rooms
     SearchResult r = StageSearch(o);
     EXPECT_FALSE(r.found);
     EXPECT_TRUE(r.error);

@@ -294,9 +294,11 @@ std::vector<CheckResult> check_stage(const CheckContext& ctx, const StageEntry& 
     if (v != ctx.verbs.end())
         for (uint32_t bit = 1; bit <= v->second; bit <<= 1)
             if (v->second & bit)
-                out.push_back(forbid(ctx, s, "verb:" + VerbNames(bit), bit, false,
-                                     ctx.budget.proof_frames, ctx.budget.open_beams,
-                                     ctx.budget.open_frames));
+                out.push_back(forbid(
+                    ctx, s, "verb:" + VerbNames(bit), bit, false, ctx.budget.proof_frames,
+                    ctx.budget.open_beams.empty() ? ctx.budget.verb_beams : ctx.budget.open_beams,
+                    ctx.budget.open_beams.empty() ? ctx.budget.verb_beam_frames
+                                                  : ctx.budget.open_frames));
 
     // 3. One room, one clear: the solution ends in its own room, and no other room can be
     // cleared from the start.

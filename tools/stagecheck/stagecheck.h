@@ -80,10 +80,12 @@ struct CheckBudget {
     std::vector<int32_t> route_beams = {40, 80, 160};
     std::vector<int32_t> room_beams = {200}; // other-room: beams that look for such a clear
     int64_t room_beam_frames = 3000000;      // when the proof runs out, frames of each
-    std::vector<int32_t> open_beams;         // rope and verbs: the same, in the long form
-    int64_t open_frames = 0;
-    double seconds = 0;  // a time bound besides (0: none)
-    int32_t threads = 1; // worker processes of the beam searches
+    std::vector<int32_t> verb_beams = {200}; // verbs: beams that look for a clear without the
+    int64_t verb_beam_frames = 2000000;      // verb when its proof runs out, frames of each
+    std::vector<int32_t> open_beams; // the rope (and verbs, in place of the verb beams): the
+    int64_t open_frames = 0;         // same, in the long form
+    double seconds = 0;              // a time bound besides (0: none)
+    int32_t threads = 1;             // worker processes of the beam searches
 };
 
 struct CheckContext {

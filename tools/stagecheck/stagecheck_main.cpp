@@ -38,8 +38,11 @@ void usage() {
             "  --route-frames N    frames of the widest route beam, the others in proportion\n"
             "                      (1600000)\n"
             "  --route-beams LIST  the three beams of the route check (40,80,160)\n"
+            "  --verb-beams LIST   beams that look for a clear without a verb when its proof\n"
+            "                      runs out (200)\n"
+            "  --verb-beam-frames N  frames of each (2000000)\n"
             "  --open-beams LIST   beams that look for a clear without the rope or a verb when\n"
-            "                      its proof runs out (none)\n"
+            "                      its proof runs out, in place of the verb beams (none)\n"
             "  --open-frames N     frames of each of those\n"
             "  --seconds T         a time bound on each search besides\n"
             "  --threads N         worker processes of the beam searches (1)\n"
@@ -122,6 +125,10 @@ int main(int argc, char** argv) {
             ok = parse_list(v, &ctx.budget.room_beams);
         } else if (a == "--room-beam-frames") {
             ok = parse_count(v, &ctx.budget.room_beam_frames);
+        } else if (a == "--verb-beams") {
+            ok = parse_list(v, &ctx.budget.verb_beams);
+        } else if (a == "--verb-beam-frames") {
+            ok = parse_count(v, &ctx.budget.verb_beam_frames);
         } else if (a == "--open-beams") {
             ok = parse_list(v, &ctx.budget.open_beams);
         } else if (a == "--seconds") {

@@ -174,6 +174,7 @@ class Prover {
         WorldCapture(root_.data());
         margin_ = (opt_.banned & VERB_ROPE) ? kReachFree : kReachRope;
         abstract_ = opt_.moments;
+        spikes_off_ = opt_.moments && (opt_.banned & VERB_ROPE);
 
         ProveVerdict v;
         for (;;) {
@@ -183,7 +184,8 @@ class Prover {
                 std::string why;
                 if (snacks_out_of_reach(&why)) {
                     res.verdict = PV_NO_CLEAR;
-                    res.message = "no solution: every reachable state was tried (" + why + ")";
+                    res.message = "no solution: every reachable state was tried (" + why +
+                                  (spikes_seen_ ? ", spiked hook blocks left out" : "") + ")";
                     return finish(&res);
                 }
                 // 2. Every snack of some room can be reached: with the snacks in the key.
@@ -203,6 +205,7 @@ class Prover {
                     fprintf(stderr, "a clear through a supposed moment: searching again with "
                                     "every moment as it comes\n");
                 abstract_ = false;
+                spikes_off_ = false;
                 supposed_ = false;
                 res = ProveResult();
                 continue;
@@ -211,8 +214,9 @@ class Prover {
         }
         res.verdict = v;
         if (v == PV_NO_CLEAR)
-            res.message = "no solution: every reachable state was tried (every snack can be "
-                          "reached, but no run eats all of a room's)";
+            res.message = std::string("no solution: every reachable state was tried (every snack "
+                                      "can be reached, but no run eats all of a room's") +
+                          (spikes_seen_ ? ", spiked hook blocks left out" : "") + ")";
         return finish(&res);
     }
 
@@ -239,7 +243,16 @@ class Prover {
     // Looking for a clear of another room, the start room's snacks are put out of reach each
     // time it is entered (far below the room): they never change what the player can do, and a
     // run that eats them all ends the stage in its own room.
+    // Without the rope, a spiked hook block can only hurt: it is no floor, wall or ceiling, and
+    // nothing else moves by it. Leaving them out lets the player go where the game would
+    // sometimes stop it, never less: a proof holds, a clear found is searched again with them.
     void neutralize() {
+        if (spikes_off_)
+            for (int i = 0; i < ITEM_RECORDS; i++)
+                if (item[i][I_ACTIVE] == 1 && is_hook_block_object(item[i][I_KIND])) {
+                    item[i][I_ACTIVE] = 0;
+                    spikes_seen_ = true;
+                }
         if (!opt_.other_room || save_data[SD_STAGE] != opt_.stage) return;
         for (int i = 0; i < ENEMY_USED; i++)
             if (enemy[i][E_ACTIVE] == 1) enemy[i][E_Y] = -1000000;
@@ -280,8 +293,13 @@ class Prover {
     // the moment the room is first met.
     const RoomTime& room_time() {
         const int32_t room = save_data[SD_STAGE];
+        if (time_room_ == room && time_) return *time_;
         auto it = times_.find(room);
-        if (it != times_.end()) return it->second;
+        if (it != times_.end()) {
+            time_room_ = room;
+            time_ = &it->second;
+            return *time_;
+        }
         RoomTime t;
         for (int i = 0; i < ITEM_RECORDS; i++)
             if (item[i][I_ACTIVE] == 1 && is_moving_object(item[i][I_KIND])) {
@@ -326,7 +344,9 @@ class Prover {
                 if (!w.cycle) w.moments.clear();
             WorldRestore(cap_.data());
         }
-        return times_[room] = t;
+        time_room_ = room;
+        time_ = &(times_[room] = t);
+        return *time_;
     }
 
     // The moving objects (bit i for object slot i) whose path the player is near. Without the
@@ -398,6 +418,7 @@ class Prover {
         nodes_.push_back({-1, 0, 0, 0, 0, K_MOVE, 0});
         memcpy(buf_.data(), root_.data(), padded_);
         WorldRestore(buf_.data());
+        neutralize();
         first_visit(key(near()), SnackMask());
         too_many_ = false;
         reached_.insert(save_data[SD_STAGE]);
@@ -470,7 +491,7 @@ class Prover {
                 if (o == WO_CLEARED) {
                     const int32_t room = save_data[SD_STAGE];
                     if (opt_.other_room && room == opt_.stage) break;
-                    supposed_ = parent.supposed != 0;
+                    supposed_ = parent.supposed != 0 || spikes_off_;
                     res->words = path(p);
                     for (int32_t k = 0; k <= i; k++)
                         res->words.push_back(MoveWord(f.kind, f.dir, k));
@@ -515,11 +536,12 @@ class Prover {
     // room's snacks, all of them present.
     void note_eaten(int32_t room_before, uint32_t mask_before, uint32_t now) {
         const int32_t room = save_data[SD_STAGE];
-        reached_.insert(room);
-        if (room == room_before)
-            eaten_[room] |= mask_before & ~now;
-        else
+        if (room != room_before) {
+            reached_.insert(room);
             eaten_[room] |= full_mask(opt_.set, room) & ~now;
+        } else if (mask_before & ~now) {
+            eaten_[room] |= mask_before & ~now;
+        }
     }
 
     // After the first pass: true when no room that counts can have all its snacks eaten, with
@@ -560,12 +582,16 @@ class Prover {
     std::map<int32_t, uint32_t> eaten_;
     std::set<int32_t> reached_;
     std::map<int32_t, RoomTime> times_; // by room
+    int32_t time_room_ = 0;             // the room of time_
+    const RoomTime* time_ = nullptr;
     int64_t stepped_ = 0;
     int64_t states_ = 0;
     int32_t margin_ = kReachRope;
-    bool abstract_ = true;  // the moment abstraction is on
-    bool supposed_ = false; // the clear found came through a supposed moment
-    bool too_many_ = false; // a pass would suppose too many moments at once
+    bool abstract_ = true;     // the moment abstraction is on
+    bool spikes_off_ = false;  // spiked hook blocks are left out (without the rope)
+    bool spikes_seen_ = false; // and some were
+    bool supposed_ = false;    // the clear found came through a supposed moment
+    bool too_many_ = false;    // a pass would suppose too many moments at once
 };
 
 } // namespace

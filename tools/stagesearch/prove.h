@@ -19,7 +19,8 @@ struct ProveOptions {
     int64_t max_bytes = 3LL << 30; // memory for the kept states
     int32_t grain = 4;             // pixels of position that count as the same state
     bool moments = true;           // leave a moving object out of states far from its path,
-                                   // and try every moment of it where the player comes near
+                                   // and try every moment of it where the player comes near;
+                                   // without the rope, leave the spiked hook blocks out
     bool verbose = false;          // a progress line per round on stderr
 };
 

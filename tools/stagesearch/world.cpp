@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -189,9 +190,9 @@ TraceLine WorldTrace() {
 
 namespace {
 
-// The back-layer cell under a point at height h: row 16 - (h + 48) / 32.
+// The back-layer cell at a point of height h: row 15 - (h + 16) / 32, the tile probe's row.
 int32_t cell_at(int32_t x, int32_t h) {
-    return map1_cell(FloorDiv(x, 32), 16 - FloorDiv(h + 48, 32));
+    return map1_cell(FloorDiv(x, 32), 15 - FloorDiv(h + 16, 32));
 }
 
 // The player stands on the object's top, as the floor query tests it.
@@ -220,10 +221,19 @@ void WorldNoteUse(WorldUse* u) {
     const int32_t left = cell_at(px + 10, py - 20), right = cell_at(px + 21, py - 20);
     if (!hanging && !standing && (is_updraft_left_tile(left) || is_updraft_right_tile(right)))
         u->updraft = true;
-    if (standing && (is_glass_tile(left) || is_glass_tile(right))) u->glass = true;
-    if (player[P_ROPE_GROWING] &&
-        is_glass_tile(cell_at(px + 16 + player[P_ROPE_DX], py + 16 + player[P_ROPE_DY])))
-        u->glass = true;
+    // Glass met: under the feet, at the head or beside the body (the box x + 10 .. x + 22,
+    // y .. y + 32, 4 pixels out).
+    for (int32_t gx : {px + 6, px + 16, px + 26})
+        for (int32_t gy : {py - 4, py + 16, py + 36})
+            if (is_glass_tile(cell_at(gx, gy))) u->glass = true;
+    // The rope out past glass: a point of it every 8 pixels from the hand to the tip.
+    if (player[P_ROPE_LEN] > 32 || player[P_ROPE_GROWING]) {
+        const int32_t dx = player[P_ROPE_DX], dy = player[P_ROPE_DY];
+        const int32_t steps = std::max(1, player[P_ROPE_LEN] / 8);
+        for (int32_t k = 1; k <= steps && !u->glass; k++)
+            if (is_glass_tile(cell_at(px + 16 + dx * k / steps, py + 16 + dy * k / steps)))
+                u->glass = true;
+    }
     if (standing)
         for (int i = 0; i < ITEM_RECORDS; i++) {
             const int32_t* o = item[i];

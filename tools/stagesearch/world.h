@@ -34,7 +34,7 @@ TraceLine WorldTrace();
 
 // The mechanics a run uses, noted after each frame by WorldNoteUse: hooked the rope; hooked a
 // hook block or a block that catches the rope; rose or fell in an updraft; stood on a lift, on
-// a platform plank; stood on glass or shot the rope through it; the rooms passed through.
+// a platform plank; stood on glass or had the rope out through it; the rooms passed through.
 struct WorldUse {
     bool rope = false;
     bool hook_block = false;
