@@ -20,3 +20,12 @@ run_check(stale "${base}1-3 rope cleared the pit was once narrow\n" 1
 run_check(not_run "${base}1-3 verb:jump open not proven\n" 1
           "FAIL known-failures.txt line 3: 1-3 verb:jump is listed, but that check does not run")
 run_check(bad_line "1-3 rope\n" 2 "line 1: expected 'SET-N CHECK OUTCOME reason'")
+
+# A stage that is not there, a bad option, a list that cannot be read.
+foreach(bad "1-30" "--proof-frames;0;1-3" "--known;${WORK}/no-such-list.txt;1-3")
+  execute_process(COMMAND ${STAGECHECK} --stages ${STAGES} --data ${TREE} ${bad}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE so ERROR_VARIABLE se)
+  if(NOT rc EQUAL 2)
+    message(FATAL_ERROR "${bad}: status ${rc} (expected 2): ${so} ${se}")
+  endif()
+endforeach()

@@ -241,6 +241,15 @@ TEST(StageProveTest, AnotherRoomOnlyAndTheBudget) {
     EXPECT_EQ(a.frames_stepped, b.frames_stepped);
     EXPECT_EQ(a.states, b.states);
     EXPECT_NE(a.message.find("within 20000 frames"), std::string::npos) << a.message;
+    // So does a bound on the memory for states, and a room that is not there is an error.
+    o.max_frames = 0;
+    o.max_bytes = 1 << 20;
+    r = StageProve(o);
+    EXPECT_EQ(r.verdict, PV_OPEN);
+    EXPECT_EQ(r.message, "too many states to try them all");
+    r = StageProve(ProveFixture(40, 0));
+    EXPECT_EQ(r.verdict, PV_ERROR);
+    EXPECT_NE(r.message.find("no room file"), std::string::npos) << r.message;
 }
 
 TEST(StageSearchTest, SearchGoesOnFromAPrefix) {

@@ -206,6 +206,7 @@ class Prover {
                                     "every moment as it comes\n");
                 abstract_ = false;
                 spikes_off_ = false;
+                spikes_seen_ = false;
                 supposed_ = false;
                 res = ProveResult();
                 continue;
