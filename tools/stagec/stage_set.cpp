@@ -13,9 +13,9 @@ namespace {
 struct SetJob {
     fs::path dir;
     int32_t set;
-    bool whole;                  // every stage of the directory, so stale maps may be removed
-    bool exists[MAX_STAGE + 1];  // stage numbers present in the directory
-    std::vector<int32_t> stages; // the stage numbers to compile
+    bool whole;                     // every stage of the directory, so stale maps may be removed
+    bool exists[MAX_STAGE + 1];     // stage numbers present in the directory
+    std::vector<int32_t> stages;    // the stage numbers to compile
     std::vector<std::string> names; // names of stages 1..k of the whole set, for its names file
 };
 
