@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "function.h"
+#include "layer.h"
 #include "platform/screen.h"
 #include "scene.h"
 #include "util_snd.h"
@@ -57,6 +58,7 @@ int actgame_main(int argc, char** argv) {
     SDL_WM_SetCaption("vok", "");
     SDL_ShowCursor(0);
     FunctionInit();
+    layer_read_switch(); // VOK_CLASSIC=1: the written rules' picture and keys, nothing more
     main_init();
     scenemanager();
     ExitProgram();

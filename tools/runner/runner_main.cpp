@@ -12,12 +12,14 @@ static void Usage() {
         stderr,
         "usage: runner --data DIR --set S --stage N --replay FILE\n"
         "              [--png-final OUT.png] [--png-room OUT.png] [--max-frames N] [--draw]\n"
+        "              [--layer]\n"
         "       runner --data DIR --batch LIST [--max-frames N]\n"
         "Plays stage N of stage set S from its start with the replay's inputs and prints\n"
         "the outcome, the frames of play and of the whole scene (the opening and the\n"
         "sequences included); exit status 0 only when the stage is cleared. --batch plays every\n"
         "line \"S N FILE [OUT.png]\" of LIST in one process (the picture of the last frame\n"
-        "is drawn alone) and prints one line of outcome each; 0 when all are cleared.\n");
+        "is drawn alone) and prints one line of outcome each; 0 when all are cleared.\n"
+        "--layer draws the player's layer over the pictures; the rules play the same.\n");
 }
 
 static const char* Outcome(const RunResult& r) {
@@ -80,6 +82,10 @@ int main(int argc, char** argv) {
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
         if (a == "--draw") {
             o.draw = true;
+            continue;
+        }
+        if (a == "--layer") {
+            o.layer = true;
             continue;
         }
         if (!v) {
