@@ -38,7 +38,7 @@ constexpr LayerFontBlock kLayerFont[LT_STYLES] = {
     {184, 12, 16, 12, 2}, {248, 8, 10, 6, 1}, {288, 8, 10, 6, 1},   {328, 12, 16, 12, 2},
     {392, 8, 10, 6, 1},   {432, 8, 10, 6, 1}, {472, 12, 16, 12, 2},
 };
-enum { LAYER_FONT_W = 16 * 12, LAYER_FONT_H = 536 };
+enum { LAYER_FONT_W = 192, LAYER_FONT_H = 536 }; // 16 big cells wide, the eleven blocks high
 
 // ---- "image/sys/layer_ui.bmp" -------------------------------------------------------------------
 struct LayerRect {
@@ -69,7 +69,7 @@ constexpr LayerRect LR_DASH = {100, 40, 10, 8};
 // Animation strips, frames side by side from the rectangle's corner.
 // The arrow to the nearest snack: frame k points k * 45 degrees clockwise from the right.
 constexpr LayerRect LR_ARROW = {0, 64, 16, 16};
-// The splash at the screen's bottom edge where the player fell; its bottom row is the edge.
+// The splash at the bottom of the view where the player fell; its bottom row stands on the edge.
 constexpr LayerRect LR_SPLASH = {0, 80, 48, 40};
 // The pop of an eaten snack, centred on where the snack was.
 constexpr LayerRect LR_POP = {0, 120, 40, 40};

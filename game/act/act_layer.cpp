@@ -17,7 +17,7 @@ namespace {
 // The intro: drawn whole up to frame 76, then every other pixel, then every fourth, gone after
 // 100 frames (the 16 of the opening and about 1.4 seconds of play).
 enum { INTRO_WHOLE = 76, INTRO_HALF = 88, INTRO_END = 100, INTRO_ROOM_START = 16 };
-enum { POPS = 8, POP_TICKS = 3, SPLASH_TICKS = 4, ARROW_BOB = 16 };
+enum { POPS = 8, POP_TICKS = 3, SPLASH_TICKS = 5, ARROW_BOB = 16 };
 enum { PIT_HEIGHT = -32 }; // a player this far below the room's floor has fallen into a pit
 enum { SE_SELECT = 5 };
 
@@ -202,7 +202,9 @@ void draw_pops() {
 
 void draw_splash() {
     if (!splash.on) return;
-    layer_piece(LR_SPLASH, splash.t / SPLASH_TICKS, splash.x - LR_SPLASH.w / 2, 240 - LR_SPLASH.h);
+    // It rises from the top of the bottom band, which hides the screen's lowest rows.
+    const int edge = stage == 0 ? 240 : BAND_BOTTOM_Y;
+    layer_piece(LR_SPLASH, splash.t / SPLASH_TICKS, splash.x - LR_SPLASH.w / 2, edge - LR_SPLASH.h);
     if (++splash.t >= SPLASH_TICKS * LAYER_SPLASH_FRAMES) splash.on = false;
 }
 

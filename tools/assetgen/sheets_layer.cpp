@@ -188,9 +188,9 @@ void splash(Canvas& c) {
     struct Drop {
         float vx, vy, size;
     };
-    const Drop kDrops[] = {{-9.0f, 13.0f, 2.6f}, {-5.0f, 17.0f, 2.2f}, {-1.5f, 20.0f, 2.8f},
-                           {2.0f, 18.0f, 2.0f},  {5.0f, 15.0f, 2.6f},  {9.0f, 12.0f, 2.2f},
-                           {-13.0f, 8.0f, 1.8f}, {13.0f, 8.0f, 1.8f}};
+    const Drop kDrops[] = {{-10.0f, 18.0f, 2.6f}, {-6.0f, 24.0f, 2.2f}, {-2.0f, 28.0f, 2.8f},
+                           {2.5f, 26.0f, 2.2f},   {6.5f, 22.0f, 2.6f},  {10.5f, 17.0f, 2.2f},
+                           {-15.0f, 11.0f, 1.8f}, {15.0f, 12.0f, 1.8f}};
     for (int f = 0; f < LAYER_SPLASH_FRAMES; f++) {
         Canvas s = canvas_new(r.w, r.h);
         const float t = float(f) + 1.0f;
@@ -198,14 +198,14 @@ void splash(Canvas& c) {
         // Dust puffs at the edge, growing and greying.
         const uint8_t puff = f < 2 ? WHITE : f < 4 ? grey(13) : grey(11);
         for (int k = -1; k <= 1; k++) {
-            const float pr = 5.0f + 1.5f * float(f) - (k == 0 ? 0.0f : 1.5f);
-            fill_circle(s, cx + float(k) * (6.0f + float(f)), base - 1.0f - float(f), pr, puff);
+            const float pr = 5.0f + 1.2f * float(f) - (k == 0 ? 0.0f : 1.5f);
+            fill_circle(s, cx + float(k) * (6.0f + float(f)), base - 1.0f, pr, puff);
         }
-        if (f == 0) fill_ellipse(s, cx, base, 12.0f, 9.0f, WHITE);
+        if (f == 0) fill_ellipse(s, cx, base, 13.0f, 11.0f, WHITE);
         for (const Drop& d : kDrops) {
-            const float x = cx + d.vx * t * 0.5f;
-            const float y = base - 3.0f - (d.vy * t * 0.5f - 1.0f * t * t);
-            if (y > base) continue;
+            const float x = cx + d.vx * t * 0.45f;
+            const float y = base - 4.0f - (d.vy * t * 0.45f - 1.25f * t * t);
+            if (y > base - 2.0f) continue;
             const float size = d.size * (1.0f - float(f) * 0.08f);
             fill_circle(s, x, y, size, f < 3 ? WHITE : grey(12));
         }
