@@ -402,7 +402,7 @@ void layer_window_disp() {
     // The cursor of the rules' menu, one row per player look, beside the chosen row.
     const int64_t row_y = 32 * (int64_t)gameflag[CFG_LOOK];
     if (row_y >= -32768 && row_y <= 32767)
-        BltRect(61, PANEL_X - 6, ROW_Y + ROW_STEP * menu.row - 13, 0, (int)row_y, 32, 32);
+        BltRect(61, PANEL_X, ROW_Y + ROW_STEP * menu.row - 13, 0, (int)row_y, 32, 32);
     if (!menu.asking) return;
     layer_shade(PANEL_X, PANEL_Y, PANEL_W, PANEL_H, true);
     layer_panel(92, 98, 136, 56);
