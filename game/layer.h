@@ -100,6 +100,9 @@ void layer_bands();     // just before the rules draw the status bands
 void layer_act_frame(); // after the rules' drawing of each frame, before the frame overlay
 void layer_act_end();   // act_relese
 bool layer_minimap_in_play();
+// The layer's pause menu takes the place of the rules' while the layer is on and its pictures
+// are loaded (without them it could not be seen, and the rules' menu stays).
+bool layer_owns_menu();
 void layer_window_keys(); // the pause menu with QUIT, in place of the rules' three rows
 void layer_window_disp();
 

@@ -319,6 +319,10 @@ void layer_bands() {
     layer_piece(LR_BAND_TAB, 0, 0, BAND_TAB_Y);
 }
 
+bool layer_owns_menu() {
+    return comfort_on() && active && BitmapSurface(LAYER_FONT_SLOT) && BitmapSurface(LAYER_UI_SLOT);
+}
+
 bool layer_minimap_in_play() {
     return comfort_on() && g_layer_minimap_in_play != 0;
 }

@@ -20,7 +20,7 @@ void window_choose(int item) {
 
 void window_keys() {
     // The player's layer has its own menu: four rows with QUIT, a solid panel.
-    if (comfort_on()) {
+    if (layer_owns_menu()) {
         layer_window_keys();
         return;
     }
@@ -40,7 +40,7 @@ void window_keys() {
 }
 
 void window_disp() {
-    if (comfort_on()) {
+    if (layer_owns_menu()) {
         layer_window_disp();
         return;
     }

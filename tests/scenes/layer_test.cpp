@@ -400,6 +400,22 @@ TEST_F(LayerTest, MenuIsASolidPanelWithTheChosenRowOnItsBar) {
     act_relese();
 }
 
+// Without the layer's pictures its menu could not be seen: the rules' menu stays, and Escape
+// still opens it.
+TEST_F(LayerTest, WithoutItsPicturesTheMenuIsTheRulesOwn) {
+    remove("image/sys/layer_ui.bmp");
+    WriteStage({1, 1, 2, 1, true, {{6, 14}}});
+    WriteWorkSave(1, 1);
+    act_init();
+    ASSERT_TRUE(StepUntil(SN_PLAY));
+    Push(BTN_ESCAPE);
+    ASSERT_EQ(sn, SN_MENU);
+    EXPECT_FALSE(layer_owns_menu());
+    Push(BTN_UP);
+    EXPECT_EQ(demo[0], 2); // the rules' cursor: from continue up to the title row
+    act_relese();
+}
+
 // ---- Names ---------------------------------------------------------------------------------
 
 TEST_F(LayerTest, NamesFileIsReadWithBounds) {
