@@ -44,7 +44,7 @@ struct Intro {
 
 struct Pop {
     bool on;
-    int32_t x, y; // the eaten snack's centre in the room: x, height
+    int64_t x, y; // the eaten snack's centre in the room: x, height (any position a file holds)
     int t;
 } pops[POPS];
 
@@ -88,7 +88,7 @@ void find_eaten(bool room_changed) {
         const int32_t half = snack_size(e[E_SIZE_CLASS]) / 2;
         for (Pop& p : pops) {
             if (p.on) continue;
-            p = {true, s.x + half, s.y + half, 0};
+            p = {true, (int64_t)s.x + half, (int64_t)s.y + half, 0};
             break;
         }
     }
@@ -125,8 +125,8 @@ void follow_run(bool room_changed) {
         if (r.all_stages) r.clock = gameflag[CFG_ALL_CLOCK];
     }
     if (last_sn != SN_DYING && sn == SN_DYING && player[P_Y] <= PIT_HEIGHT) {
-        const int x = player[P_X] - d_x + 16;
-        splash = {true, x < 24 ? 24 : (x > 296 ? 296 : x), 0};
+        const int64_t x = (int64_t)player[P_X] - d_x + 16;
+        splash = {true, (int)(x < 24 ? 24 : (x > 296 ? 296 : x)), 0};
     }
     if (room_changed) start_intro(false, INTRO_ROOM_START);
 }
