@@ -178,12 +178,13 @@ void main_init_config() {
         SetDefaultGameFlag();
         if (got == LOAD_NOT_REGULAR || err != ENOENT) {
             config_kept = true;
-            if (got != LOAD_NOT_REGULAR) // that one is said where it was found
+            if (got != LOAD_NOT_REGULAR) { // that one is said where it was found
                 fprintf(stderr,
                         "vok: save/config cannot be read (%s): it is kept as it is, and this "
                         "session's settings and records are not saved\n",
                         strerror(err));
-            notice_post("SETTINGS CANNOT BE READ: THEY ARE NOT SAVED");
+                notice_post("SETTINGS CANNOT BE READ: THEY ARE NOT SAVED");
+            }
         }
     } else if (int n = RepairGameFlag(got)) {
         fprintf(stderr,

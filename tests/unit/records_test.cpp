@@ -370,6 +370,10 @@ TEST_F(RecordsTest, AnUnreadableConfigIsKeptAndTheProgramSaysSo) {
         FAULT_CHECK(f, lines.size() == 1, "one line on standard error");
         if (!lines.empty())
             FAULT_CHECK(f, lines[0].find("save/config") != std::string::npos, "naming the file");
+        FAULT_CHECK(f,
+                    notice_count() == 1 &&
+                        std::string(notice_text(0)) == "SETTINGS CANNOT BE READ: THEY ARE NOT SAVED",
+                    "and on the title");
         FAULT_CHECK(f, chmod("save/config", 0600) == 0, "readable again");
         FAULT_CHECK(f, ReadBytes("save/config") == before, "the player's records are kept");
         // Readable at the next start: read, and written again as usual.
