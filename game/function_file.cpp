@@ -70,10 +70,12 @@ static void NoteNotRegular(const char* path, mode_t mode) {
 static int OpenRegular(const char* path, int flags) {
     struct stat st;
     if (stat(path, &st) != 0) return -1;
-    int fd = S_ISREG(st.st_mode) ? open(path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC) : -1;
-    if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return fd; // not swapped since
-    if (fd >= 0) close(fd);
-    else if (S_ISREG(st.st_mode)) return -1; // the open failed: errno says why
+    if (S_ISREG(st.st_mode)) {
+        int fd = open(path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) return -1; // errno says why
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return fd;
+        close(fd); // put in the file's place between the two looks
+    }
     NoteNotRegular(path, st.st_mode);
     return LOAD_NOT_REGULAR;
 }

@@ -52,8 +52,9 @@ int actgame_main(int argc, char** argv) {
     // the program ends instead of drawing itself as text art in the terminal.
     char why[512];
     if (!platform::StartVideo(why, sizeof why)) {
-        fprintf(stderr, "vok: cannot open the game's window (%s): it needs a desktop, or DISPLAY "
-                        "set to a running X server\n",
+        fprintf(stderr,
+                "vok: cannot open the game's window (%s): it needs a desktop, or DISPLAY "
+                "set to a running X server\n",
                 why);
         return 1;
     }
@@ -159,7 +160,8 @@ int RepairGameFlag(int bytes_read) {
         if (!IsPackedClock(gameflag[i])) repair(i, def[i]);
     for (int i = 301; i <= 400; i++)
         if (gameflag[i] < 0 || gameflag[i] > NEVER_CLEARED_JUMPS) repair(i, def[i]);
-    if (!IsPackedClock(gameflag[CFG_ALL_BEST_TIME])) repair(CFG_ALL_BEST_TIME, def[CFG_ALL_BEST_TIME]);
+    if (!IsPackedClock(gameflag[CFG_ALL_BEST_TIME]))
+        repair(CFG_ALL_BEST_TIME, def[CFG_ALL_BEST_TIME]);
     if (gameflag[CFG_ALL_BEST_DEATHS] < 0 || gameflag[CFG_ALL_BEST_DEATHS] > 999)
         repair(CFG_ALL_BEST_DEATHS, def[CFG_ALL_BEST_DEATHS]);
     return repaired;

@@ -57,7 +57,7 @@ std::vector<AssetCase> asset_table() {
         {"image/title/option2.bmp", PICTURE, 1, 1, true},
         {"image/sys/fonts2.bmp", PICTURE, 100, 136,
          true}, // digits 10 x 8, labels 100 x 8 up to y 128
-        {"image/sys/waku.bmp", PICTURE, 480, 360, true}, // drawn at (-160, -120) over 320 x 240
+        {"image/sys/waku.bmp", PICTURE, 480, 360, true},  // drawn at (-160, -120) over 320 x 240
         {"image/sys/notice.bmp", PICTURE, 96, 36, false}, // ASCII 32..95, 6 x 9 cells, 16 a row
         {"image/sys/menu.bmp", PICTURE, 1, 1, true},
         {"image/sys/input.bmp", PICTURE, 320, 160,

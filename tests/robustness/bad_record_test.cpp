@@ -41,8 +41,7 @@ struct DamagedConfig {
     bool directory; // a directory stands where the file should be
 };
 
-class DamagedConfigRun : public RobustTest,
-                         public ::testing::WithParamInterface<DamagedConfig> {
+class DamagedConfigRun : public RobustTest, public ::testing::WithParamInterface<DamagedConfig> {
   protected:
     // One push of `button` on the title, then a frame without it.
     void TitlePush(int button) {

@@ -94,7 +94,8 @@ void RobustTest::Input(const std::string& path, const std::vector<uint8_t>& byte
 }
 
 void RobustTest::InputDir(const std::string& path) {
-    for (fs::path d = path; !d.empty(); d = d.parent_path()) FixtureDirs().insert(d.generic_string());
+    for (fs::path d = path; !d.empty(); d = d.parent_path())
+        FixtureDirs().insert(d.generic_string());
     MakeDirs(path);
 }
 

@@ -575,7 +575,8 @@ TEST_F(TitleTest, MusicStartsOnEntryAndStopsOnRelease) {
 // A notice font whose cell of character c is filled with palette index 100 + (c - 32), so that
 // the text drawn can be read back from the screen.
 void WriteNoticeFont() {
-    WriteBmp("image/sys/notice.bmp", 96, 36, [](int x, int y) { return 100 + x / 6 + 16 * (y / 9); });
+    WriteBmp("image/sys/notice.bmp", 96, 36,
+             [](int x, int y) { return 100 + x / 6 + 16 * (y / 9); });
 }
 
 // The text of the notice line whose cells start at height y, read from the screen: every cell

@@ -210,15 +210,14 @@ TEST_F(RunnerTest, ABadNumberIsAUsageError) {
     WriteRoom("tree", false);
     WriteWords("walk.dat", std::vector<int32_t>(200, 10));
     const char* bad[] = {
-        "--set x",      "--set -1",     "--set 1000",         "--set ''",
-        "--stage 0",    "--stage 1x",   "--stage 99999999999", "--stage 1.5",
-        "--max-frames 0", "--max-frames -5", "--max-frames abc", "--max-frames 20000000",
+        "--set x",        "--set -1",        "--set 1000",          "--set ''",
+        "--stage 0",      "--stage 1x",      "--stage 99999999999", "--stage 1.5",
+        "--max-frames 0", "--max-frames -5", "--max-frames abc",    "--max-frames 20000000",
     };
     for (const char* args : bad) {
         int status = -1;
-        std::string out = RunProgram(std::string("--data tree --replay walk.dat --set 1 --stage 1 ") +
-                                         args,
-                                     &status);
+        std::string out = RunProgram(
+            std::string("--data tree --replay walk.dat --set 1 --stage 1 ") + args, &status);
         EXPECT_EQ(status, 2) << args << ": " << out;
         const std::string option(args, strchr(args, ' '));
         EXPECT_NE(out.find("runner: " + option + " takes a whole number"), std::string::npos)
@@ -240,9 +239,10 @@ TEST_F(RunnerTest, APictureThatCannotBeWrittenFailsTheRun) {
     WriteWords("walk.dat", words);
     for (const char* option : {"--png-final", "--png-room"}) {
         int status = -1;
-        std::string out = RunProgram(std::string("--data tree --set 1 --stage 1 --replay walk.dat ") +
-                                         option + " nowhere/pic.png",
-                                     &status);
+        std::string out =
+            RunProgram(std::string("--data tree --set 1 --stage 1 --replay walk.dat ") + option +
+                           " nowhere/pic.png",
+                       &status);
         EXPECT_EQ(status, 2) << option << ": " << out;
         EXPECT_NE(out.find("result: cleared\n"), std::string::npos) << option << ": " << out;
         EXPECT_NE(out.find("runner: cannot write the picture "), std::string::npos) << out;
@@ -268,8 +268,14 @@ TEST_F(RunnerTest, ABatchLineThatIsNotValidIsNamed) {
     words[0] = 0;
     WriteWords("walk.dat", words);
     const char* bad[] = {
-        "bogus",        "1 1",           "1 x walk.dat",      "x 1 walk.dat",
-        "1 0 walk.dat", "1 1 walk.dat a.png extra", "1 99999999999 walk.dat", "-1 1 walk.dat",
+        "bogus",
+        "1 1",
+        "1 x walk.dat",
+        "x 1 walk.dat",
+        "1 0 walk.dat",
+        "1 1 walk.dat a.png extra",
+        "1 99999999999 walk.dat",
+        "-1 1 walk.dat",
     };
     for (const char* line : bad) {
         FILE* f = fopen("list", "w");
@@ -283,7 +289,8 @@ TEST_F(RunnerTest, ABatchLineThatIsNotValidIsNamed) {
             << line << ": " << out;
         EXPECT_NE(out.find(line), std::string::npos) << "the line is shown: " << out;
         size_t played = 0;
-        for (size_t at = out.find("result:"); at != std::string::npos; at = out.find("result:", at + 1))
+        for (size_t at = out.find("result:"); at != std::string::npos;
+             at = out.find("result:", at + 1))
             played++;
         EXPECT_EQ(played, 1u) << line << ": only the line before it was played: " << out;
     }

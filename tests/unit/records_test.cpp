@@ -87,10 +87,10 @@ TEST_F(RecordsTest, AShortConfigKeepsItsWholeSlotsAndTheRestTakesTheDefaults) {
         const struct {
             int slot;
             int32_t value;
-        } defaults[] = {{2, 2},          {4, 12},   {6, 14},        {11, 9},    {60, 128},
-                        {70, 1},         {120, 1},  {121, 50},      {123, -1},  {126, 0},
-                        {137, 1595959},  {138, 999}, {201, 1105959}, {300, 1105959},
-                        {301, 100},      {400, 100}, {500, 0},       {1023, 0}};
+        } defaults[] = {{2, 2},         {4, 12},    {6, 14},        {11, 9},        {60, 128},
+                        {70, 1},        {120, 1},   {121, 50},      {123, -1},      {126, 0},
+                        {137, 1595959}, {138, 999}, {201, 1105959}, {300, 1105959}, {301, 100},
+                        {400, 100},     {500, 0},   {1023, 0}};
         for (const auto& d : defaults)
             EXPECT_EQ(gameflag[d.slot], d.value) << file.name << ", slot " << d.slot;
         ASSERT_EQ(lines.size(), 1u) << file.name;
@@ -112,7 +112,7 @@ TEST_F(RecordsTest, AWholeConfigIsTakenAsItIsButForTheForcedSlots) {
     words[CFG_KEY_JUMP] = 12;
     words[8] = 19; // an entry no scene acts on, on a button the desktop has
     words[CFG_RESTORE_STAGE] = 50;
-    words[201] = 1012345; // 1:23:45
+    words[201] = 1012345;  // 1:23:45
     words[250] = 10995959; // 999:59:59, where the stage clock holds
     words[301] = 0;
     words[137] = 1000000;
@@ -288,8 +288,8 @@ TEST_F(RecordsTest, EverySlotOutOfItsRangeIsRepairedAndTheRestStaysAsRead) {
         want[CFG_STAGE_OPEN] = 50;
         want[CFG_EXTRAS] = 1;
         for (int i = 0; i < 1024; i++)
-            ASSERT_EQ(gameflag[i], want[i]) << "slot " << i << " with " << c.stored << " in slot "
-                                            << c.slot;
+            ASSERT_EQ(gameflag[i], want[i])
+                << "slot " << i << " with " << c.stored << " in slot " << c.slot;
         // Said once when something was repaired; a stage of 51 is what a run that cleared
         // stage 50 leaves when the program is quit in the ending, and is no damage.
         const bool damage = c.stored != c.after && !(c.slot == CFG_STAGE && c.stored == 51);
@@ -371,8 +371,8 @@ TEST_F(RecordsTest, AnUnreadableConfigIsKeptAndTheProgramSaysSo) {
         if (!lines.empty())
             FAULT_CHECK(f, lines[0].find("save/config") != std::string::npos, "naming the file");
         FAULT_CHECK(f,
-                    notice_count() == 1 &&
-                        std::string(notice_text(0)) == "SETTINGS CANNOT BE READ: THEY ARE NOT SAVED",
+                    notice_count() == 1 && std::string(notice_text(0)) ==
+                                               "SETTINGS CANNOT BE READ: THEY ARE NOT SAVED",
                     "and on the title");
         FAULT_CHECK(f, chmod("save/config", 0600) == 0, "readable again");
         FAULT_CHECK(f, ReadBytes("save/config") == before, "the player's records are kept");

@@ -162,7 +162,8 @@ int main(int argc, char** argv) {
             return 2;
         }
         if (!number_ok) {
-            fprintf(stderr, "runner: %s takes a whole number in its range, not \"%s\"\n", a.c_str(), v);
+            fprintf(stderr, "runner: %s takes a whole number in its range, not \"%s\"\n", a.c_str(),
+                    v);
             Usage();
             return 2;
         }
