@@ -54,14 +54,18 @@ inline constexpr bool kFrameWaitSleeps = !kHandheld;
 inline constexpr bool kReleaseFinishedChannels = true;
 
 // Starts SDL's video. SDL_VIDEODRIVER, when set, is used as it is; otherwise only the drivers
-// of kWindowDrivers are tried, in order (SDL's own choice where the list is empty). False when
+// that open a real window are tried, in order (on the handheld, SDL's own choice). False when
 // none starts; `why` then holds what failed, in one line.
 bool StartVideo(char* why, int size);
 
-// The drivers that show a real window or screen. Classic SDL 1.2 falls through to drivers that
-// draw in the terminal as text art (aalib, caca) or take over the console (fbcon) when X cannot
-// be reached; the desktop build wants X or nothing. The handheld's SDL has its own driver only.
-inline constexpr const char* kWindowDrivers[2][2] = {{"x11", nullptr}, {nullptr, nullptr}};
+// The drivers that open a real window, as SDL_VIDEODRIVER names them. Where X cannot be
+// reached, classic SDL 1.2 falls through to drivers that draw in the terminal as text art
+// (aalib, caca) or take over the console (fbcon), and the SDL 1.2 that runs over SDL 2 (it says
+// 1.2.50 or later) to SDL 2's "offscreen" driver, which shows nothing at all: the desktop build
+// wants a window or nothing. SDL 2 takes a list (and a second start after a failed one is not
+// reliable there); the handheld's SDL has its own driver only.
+inline constexpr const char* kWindowDrivers = "x11";
+inline constexpr const char* kWindowDriversOverSdl2 = "x11,wayland";
 
 // Video mode flags: the handheld always uses a full-screen hardware surface.
 uint32_t VideoFlags(int argc);
