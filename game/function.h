@@ -111,6 +111,9 @@ int SaveFile(const char* path, const void* buffer, int length);
 // cannot be opened (errno says why; ENOENT when there is none), or LOAD_NOT_REGULAR.
 enum { LOAD_NOT_REGULAR = -2 };
 int LoadFileRead(const char* path, void* buffer, int length);
+// True when the path names something that exists and is not a regular file (said once, as
+// above): the loads of pictures and sounds, which SDL opens itself, ask it first.
+bool NotARegularFile(const char* path);
 // Everything a save of `length` bytes to `path` does but the rename (a temporary file beside it
 // is written and removed again): 0 when a save would succeed now, else -1, said as a failed save
 // is. The start-up asks it so that a folder that cannot be saved into is said at once.

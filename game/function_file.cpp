@@ -80,6 +80,13 @@ static int OpenRegular(const char* path, int flags) {
     return LOAD_NOT_REGULAR;
 }
 
+bool NotARegularFile(const char* path) {
+    struct stat st;
+    if (stat(path, &st) != 0 || S_ISREG(st.st_mode)) return false;
+    NoteNotRegular(path, st.st_mode);
+    return true;
+}
+
 int LoadFileRead(const char* path, void* buffer, int length) {
     if (file_store) return file_store->load(path, buffer, length);
     int fd = OpenRegular(path, O_RDONLY);

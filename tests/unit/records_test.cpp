@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+
 #include "headless.h"
 #include "init.h"
 #include "notice.h"
@@ -619,6 +621,18 @@ TEST_F(RecordsTest, FilesThatAreNotRegularAreNeitherReadNorWritten) {
         EXPECT_TRUE(S_ISCHR(st.st_mode));
     }
     EXPECT_EQ(EntriesIn("save"), (int)paths.size()) << "no temporary file is left";
+    // Pictures, which SDL opens itself, are asked about first: a pipe is no picture and no
+    // palette, and the screen's palette stays.
+    ASSERT_EQ(mkfifo("image/pipe.bmp", 0644), 0);
+    SDL_Color before = g_screen->format->palette->colors[7];
+    StderrCapture picture_err;
+    alarm(10);
+    EXPECT_EQ(LoadBitmap("image/pipe.bmp", 3, 1), -1);
+    ApplyPaletteFile("image/pipe.bmp");
+    alarm(0);
+    EXPECT_EQ(BitmapSurface(3), nullptr);
+    EXPECT_EQ(g_screen->format->palette->colors[7].g, before.g);
+    EXPECT_EQ(picture_err.Stop().size(), 1u) << "said once";
     // A link to a regular file is read and written through.
     WriteWords("save/real", {1, 2, 3});
     ASSERT_EQ(symlink("real", "save/to-real"), 0);
