@@ -118,8 +118,8 @@ static bool IsPackedClock(int32_t v) {
 
 // A damaged "save/config" (cut short by a crash or a full disk, overwritten with garbage) must
 // still give a playable game whose records can be kept: the record read from it is checked here,
-// once, and what no game could have written takes its default. The written rules take a config
-// as it is read; each repair below departs from them on purpose.
+// once, and what no game could have written takes its default. The game used to take a config
+// as it was read; each repair below is a deliberate change of that.
 int RepairGameFlag(int bytes_read) {
     static int32_t def[GAMEFLAG_SLOTS];
     WriteDefaults(def);

@@ -162,11 +162,11 @@ static void start_hanging_pose() {
 }
 
 // One rule for the rope's hooked-object slot: it is -1 (none) whenever the rope hangs on no
-// object, that is at every stage start, at every room change, whenever the rope hooks a tile
-// and after a jump off the rope, as well as on the retraction and the wall release where the
-// written rules already clear it. A slot left behind (0 at a stage start, or the slot of a
-// block hooked before a room change, which names another object in the new room) would let
-// that object drag the anchor of a rope hooked elsewhere.
+// object: on the retraction and the wall release, as the game always did, and also, on purpose,
+// at every stage start, at every room change, whenever the rope hooks a tile and after a jump
+// off the rope. A slot left behind (0 at a stage start, or the slot of a block hooked before a
+// room change, which names another object in the new room) would let that object drag the
+// anchor of a rope hooked elsewhere.
 void rope_holds_no_object() {
     player[P_ANCHOR_ITEM] = -1;
 }

@@ -42,7 +42,7 @@ class SoundTest : public HeadlessTest {
 
 // A named pipe in the place of a sound file is never opened (a pipe without a writer would stop
 // the start): the music slot stays empty, and an effect counts as a missing one, which
-// silences the sound as the rules say. Each is said once on standard error.
+// silences the sound as a missing effect does. Each is said once on standard error.
 TEST_F(SoundTest, APipeInTheFileOfASoundIsAMissingFile) {
     ASSERT_EQ(mkfifo("sound/music.ogg", 0644), 0);
     ASSERT_EQ(mkfifo("sound/effect.wav", 0644), 0);
