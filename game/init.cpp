@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "function.h"
@@ -48,6 +49,9 @@ int actgame_main(int argc, char** argv) {
                 getcwd(cwd, sizeof cwd) ? cwd : ".", missing);
         return 1;
     }
+    // The window's class (WM_CLASS on X11) is "vok", the name the desktop entry gives, so that a
+    // task bar files the window under the menu entry; one the user set is kept.
+    setenv("SDL_VIDEO_X11_WMCLASS", "vok", 0);
     // Over ssh or on a text console there is no window to open: that is said in one line, and
     // the program ends instead of drawing itself as text art in the terminal.
     char why[512];
