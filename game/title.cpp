@@ -6,6 +6,7 @@
 #include "act/act.h"
 #include "function.h"
 #include "layer.h"
+#include "notice.h"
 #include "scene.h"
 #include "util_snd.h"
 
@@ -335,6 +336,8 @@ void title_drow() {
     layer_title_draw(); // the player's layer: true records, progress, the stage's name
     // 12. Frame overlay.
     if (gameflag[CFG_NO_OVERLAY] == 0) Blt(109, -160, -120);
+    // Saving problems and a repaired config, which would otherwise reach only standard error.
+    notice_drow();
     // 13. The input of the next frame's keys.
     KeyInput();
 }
