@@ -1,6 +1,7 @@
 // Backdrops behind the rooms, the iris square, the ending layers and the option scene's gallery.
 #include "assetgen.h"
 #include "palette.h"
+#include "stagec.h"
 #include "ui_common.h"
 
 #include <cmath>
@@ -226,6 +227,10 @@ void backdrop_dream(Canvas& c) {
 } // namespace
 
 void draw_backdrop(Canvas& c, int n) {
+    if (n >= 9) {
+        draw_place(c, n);
+        return;
+    }
     switch (n) {
     case 1:
         backdrop_day(c);
@@ -393,7 +398,7 @@ void gen_gallery() {
 
 void gen_backdrops() {
     gen_iris();
-    for (int n = 1; n <= 8; n++) {
+    for (int n = 1; n <= BACKDROP_LAST; n++) {
         Canvas c = canvas_new(320, 240);
         draw_backdrop(c, n);
         save_bmp(c, "image/bak/" + std::to_string(n) + ".bmp");
