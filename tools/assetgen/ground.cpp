@@ -88,7 +88,7 @@ void log_end(Canvas& c, int ox, int oy, float cx, float cy, float r, int ramp, i
 }
 
 void logs_fill(Canvas& c, int ox, int oy, int ramp, int base, bool one) {
-    fill_rect(c, ox, oy, 32, 32, col(ramp, base - 6));
+    fill_rect(c, ox, oy, 32, 32, col(ramp, base - 4));
     if (one) {
         log_end(c, ox, oy, 15.5f, 15.5f, 15.5f, ramp, base);
         return;

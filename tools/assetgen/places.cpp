@@ -199,11 +199,11 @@ void forest(Canvas& c, int t) {
     if (t == 0)
         gradient(c, {{0, R_GREEN, 4}, {120, R_GREEN, 8}, {240, R_GREEN, 6}});
     else if (t == 1)
-        gradient(c, {{0, R_RED, 3}, {110, R_ORANGE, 9}, {200, R_ORANGE, 6}, {240, R_RED, 3}});
+        gradient(c, {{0, R_RED, 2}, {110, R_ORANGE, 4}, {200, R_ORANGE, 3}, {240, R_RED, 1}});
     else
         gradient(c, {{0, R_BLUE, 1}, {140, R_BLUE, 3}, {240, R_BLUE, 2}});
-    const int trunk_ramp[3] = {R_GREEN, R_WOOD, R_BLUE};
-    const int far_shade[3] = {5, 4, 3}, near_shade[3] = {2, 2, 1};
+    const int trunk_ramp[3] = {R_GREEN, R_RED, R_BLUE};
+    const int far_shade[3] = {5, 2, 3}, near_shade[3] = {2, 1, 1};
     // Far trunks, pale with distance, then the near ones.
     for (int layer = 0; layer < 2; layer++) {
         uint8_t v = col(trunk_ramp[t], layer ? near_shade[t] : far_shade[t]);
@@ -251,15 +251,19 @@ void frost(Canvas& c, int t) {
                 float mid = 55 + band * 30 + 18 * std::sin(x * 0.02f + band * 2.0f);
                 for (int y = int(mid) - 22; y < int(mid) + 6; y++) {
                     float a = 1 - std::fabs(y - mid + 8) / 16.0f;
-                    if (a > 0 && dither(x, y, a * 0.6f))
-                        pset(c, x, y, col(band ? R_TEAL : R_GREEN, 9 + (y > mid ? 2 : 0)));
+                    if (a > 0 && dither(x, y, a * 0.5f))
+                        pset(c, x, y, col(band ? R_TEAL : R_GREEN, 4 + (y > mid ? 1 : 0)));
                 }
             }
     }
-    int rock = t == 2 ? R_BLUE : R_STONE, snow = t == 1 ? R_PINK : R_SKY;
-    peaks(c, 175, 110, 3, rock, t == 2 ? 3 : 7, snow, t == 2 ? 8 : t == 1 ? 12 : 14, 26);
-    peaks(c, 205, 70, 8, rock, t == 2 ? 2 : 6, snow, t == 2 ? 7 : t == 1 ? 11 : 13, 18);
-    ridge(c, 222, 6, 0.03f, 2, col(R_SKY, t == 2 ? 6 : 12), col(R_SKY, t == 2 ? 8 : 14));
+    int rock = t == 2 ? R_BLUE : R_STONE, snow = t == 1 ? R_PINK : t == 2 ? R_BLUE : R_SKY;
+    // By time of day: the shades of the far and near rock and of their snow.
+    const int far_rock[3] = {7, 7, 3}, near_rock[3] = {6, 6, 2};
+    const int far_snow[3] = {14, 12, 6}, near_snow[3] = {13, 11, 5};
+    peaks(c, 175, 110, 3, rock, far_rock[t], snow, far_snow[t], 26);
+    peaks(c, 205, 70, 8, rock, near_rock[t], snow, near_snow[t], 18);
+
+    ridge(c, 222, 6, 0.03f, 2, col(R_SKY, t == 2 ? 3 : 12), col(R_SKY, t == 2 ? 5 : 14));
 }
 
 // The quarry works: terraced rock, headframes and a crane; day, evening, night with lamps.
@@ -331,9 +335,9 @@ void summit(Canvas& c, int t) {
         disc(c, 240, 150, 17, col(R_GOLD, 14));
     }
     // By time of day: the rock and its shade, the snow and its shade, the clouds and theirs.
-    const int rock[3] = {R_STONE, R_STONE, R_BLUE}, rock_shade[3] = {7, 4, 3};
-    const int snow[3] = {R_SKY, R_SAND, R_SKY}, snow_shade[3] = {13, 12, 7};
-    const int cloud[3] = {R_SKY, R_SAND, R_SKY}, cloud_shade[3] = {14, 13, 7};
+    const int rock[3] = {R_STONE, R_STONE, R_BLUE}, rock_shade[3] = {7, 4, 2};
+    const int snow[3] = {R_SKY, R_SAND, R_SKY}, snow_shade[3] = {13, 12, 4};
+    const int cloud[3] = {R_SKY, R_SAND, R_BLUE}, cloud_shade[3] = {14, 13, 5};
     peaks(c, 160, 60, 5, rock[t], rock_shade[t], snow[t], snow_shade[t], 14);
     // The sea of clouds: rows of billows, lighter on top.
     const int cr = cloud[t], cs = cloud_shade[t];
@@ -409,7 +413,7 @@ void ice_spire(Canvas& c, int t) {
     else if (t == 1)
         gradient(c, {{0, R_TEAL, 3}, {170, R_TEAL, 9}});
     else
-        gradient(c, {{0, R_CYAN, 1}, {170, R_TEAL, 4}});
+        gradient(c, {{0, R_TEAL, 1}, {170, R_TEAL, 3}});
     if (t != 0) star_field(c, t == 1 ? 40 : 120, 30 + t, 140);
     // Crystal hills, then the spire.
     peaks(c, 182, 55, 11, R_CYAN, t == 0 ? 10 : t == 1 ? 6 : 3, R_CYAN, t == 0 ? 13 : 8, 0);

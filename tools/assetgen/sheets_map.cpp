@@ -529,13 +529,13 @@ void draw_scenery(Canvas& c, int ox, int oy, int v, const Theme& t) {
             chain_bg(c, ox, oy);
             break;
         case 9:
-            arrow_sign(c, ox, oy, t.accent, 0);
+            arrow_sign(c, ox, oy, 0);
             break;
         case 10:
-            arrow_sign(c, ox, oy, t.accent, 1);
+            arrow_sign(c, ox, oy, 1);
             break;
         case 11:
-            arrow_sign(c, ox, oy, t.accent, 2);
+            arrow_sign(c, ox, oy, 2);
             break;
         case 12:
             fence(c, ox, oy);
@@ -697,13 +697,13 @@ void front_decoration(Canvas& c, int ox, int oy, int k, const Theme& t) {
         }
         break;
     case 14:
-        arrow_sign(c, ox, oy, t.accent, 0);
+        arrow_sign(c, ox, oy, 0);
         break;
     case 15:
-        arrow_sign(c, ox, oy, t.accent, 1);
+        arrow_sign(c, ox, oy, 1);
         break;
     case 16:
-        arrow_sign(c, ox, oy, t.accent, 2);
+        arrow_sign(c, ox, oy, 2);
         break;
     case 17: // moss drip from the top corners
         for (int x = 0; x < 32; x++) {

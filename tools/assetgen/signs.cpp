@@ -299,9 +299,9 @@ void sign_board(Canvas& c, int ox, int oy) {
     }
 }
 
-void arrow_sign(Canvas& c, int ox, int oy, int ramp, int dir) {
+void arrow_sign(Canvas& c, int ox, int oy, int dir) {
     sign_board(c, ox, oy);
-    uint8_t a = col(ramp, 12), d = col(ramp, 6);
+    const uint8_t a = kIcon, d = kIconDark;
     int cy = oy + 11;
     if (dir == 0) { // right
         fill_rect(c, ox + 7, cy - 1, 12, 3, a);

@@ -35,9 +35,9 @@ void glass_tile(Canvas& c, int ox, int oy, int ramp, bool smooth);
 void ground_style_tile(Canvas& c, int ox, int oy, int set, int style, int role);
 
 // Signs and exit marks (signs.cpp). The board on its post; an arrow sign (dir 0 right, 1 left,
-// 2 up) in a ramp; the teaching sign of back-layer value 600..619; the exit mark 514..519.
+// 2 up); the teaching sign of back-layer value 600..619; the exit mark 514..519.
 void sign_board(Canvas& c, int ox, int oy);
-void arrow_sign(Canvas& c, int ox, int oy, int ramp, int dir);
+void arrow_sign(Canvas& c, int ox, int oy, int dir);
 bool has_teaching_sign(int v);
 void teaching_sign(Canvas& c, int ox, int oy, int v);
 void exit_mark(Canvas& c, int ox, int oy, int v);
