@@ -324,11 +324,16 @@ void gallery_scene(Canvas& c, int set, int backdrop, const char* title) {
     // A small room: ground with a gap, a floating ledge, a hook row, scenery and a few snacks.
     for (int i = 0; i < 10; i++) {
         if (i == 4) continue;
-        int v = (i == 3) ? 103 : (i == 5) ? 102 : 101;
+        int v = style_value(0, i == 3 ? ROLE_TOP_RIGHT : i == 5 ? ROLE_TOP_LEFT : ROLE_TOP);
+        int fill = style_value(0, ROLE_FILL);
         blit_rect(c, sheet, 32 * (v % 100), 32 * (v / 100), 32, 32, 32 * i, 176);
-        blit_rect(c, sheet, 0, 32, 32, 32, 32 * i, 208);
+        blit_rect(c, sheet, 32 * (fill % 100), 32 * (fill / 100), 32, 32, 32 * i, 208);
     }
-    for (int i = 6; i < 9; i++) blit_rect(c, sheet, 32 * (i - 6 + 6), 32, 32, 32, 32 * i, 80);
+    // A ledge of the first chapter's ground: its left end, its top, its right end.
+    for (int i = 6; i < 9; i++) {
+        int v = style_value(0, i == 6 ? ROLE_TOP_LEFT : i == 8 ? ROLE_TOP_RIGHT : ROLE_TOP);
+        blit_rect(c, sheet, 32 * (v % 100), 32 * (v / 100), 32, 32, 32 * i, 80);
+    }
     blit_rect(c, sheet, 32 * 19, 32, 32, 32, 32 * 2, 80);
     blit_rect(c, sheet, 32 * 1, 0, 32, 32, 32 * 1, 144);
     blit_rect(c, sheet, 32 * 2, 0, 32, 32, 32 * 7, 144);
@@ -379,7 +384,7 @@ void gen_gallery() {
     }
     {
         Canvas c = canvas_new(320, 240);
-        gallery_scene(c, 1, 1, "MEADOW");
+        gallery_scene(c, 1, 9, "MEADOW");
         save_bmp(c, "image/option/3_f.bmp");
     }
     {
@@ -389,7 +394,7 @@ void gen_gallery() {
     }
     {
         Canvas c = canvas_new(320, 240);
-        gallery_scene(c, 2, 8, "CRYSTAL NIGHT");
+        gallery_scene(c, 2, 25, "CRYSTAL NIGHT");
         save_bmp(c, "image/option/5_f.bmp");
     }
 }
