@@ -188,17 +188,24 @@ TEST(Readability, HazardsStandOutFromEveryBackdropAndInteriorWall) {
     const int kinds[] = {1, 2, 3, 4, 703, 704};
     std::vector<Ground> sky = backdrops();
     ASSERT_EQ(sky.size(), size_t(BACKDROP_LAST));
+    // A hazard drawn alike in several sets is measured against the backdrops once; against
+    // each set's own walls always.
+    std::set<std::vector<uint8_t>> seen;
     for (int set = 0; set < 3; set++) {
         Pic objects = load_pic("image/map/item" + std::to_string(set) + ".bmp");
         Pic back = load_pic("image/map/map" + std::to_string(set) + "_1.bmp");
         ASSERT_TRUE(objects.ok && back.ok);
-        std::vector<SpriteCase> sprites;
-        for (int k : kinds)
-            sprites.push_back({"set " + std::to_string(set) + " kind " + std::to_string(k),
-                               code_shape(objects, k)});
-        std::vector<Ground> grounds = sky;
-        for (Ground& w : walls(back)) grounds.push_back(w);
-        expect_margins(sprites, grounds, kHazardMargin, 8, "hazard");
+        std::vector<SpriteCase> fresh, again;
+        for (int k : kinds) {
+            SpriteCase c{"set " + std::to_string(set) + " kind " + std::to_string(k),
+                         code_shape(objects, k)};
+            bool is_new = seen.insert(objects.cell(32 * (k % 100), 32 * (k / 100), 32, 32)).second;
+            (is_new ? fresh : again).push_back(c);
+        }
+        std::vector<Ground> own = walls(back), grounds = sky;
+        grounds.insert(grounds.end(), own.begin(), own.end());
+        expect_margins(fresh, grounds, kHazardMargin, 8, "hazard");
+        expect_margins(again, own, kHazardMargin, 8, "hazard");
     }
 }
 
