@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -201,7 +203,7 @@ void teach(Canvas& c, int ox, int oy, int v) {
 // ---- exit marks ----------------------------------------------------------------------------
 // An open way on, never a pit: the passage glows green (the colour of a way out, used by
 // nothing else in a room) and a filled arrow points where the edge leads; a side exit is a
-// stone doorway, a top or bottom exit a lit shaft between two stone rails.
+// stone doorway, a top or bottom exit a band of light.
 
 const int kGlow = R_GREEN;
 
@@ -239,6 +241,23 @@ void glow_arrow_vertical(Canvas& c, int ox, int oy, bool up) {
     vline(c, cx + 1, s0, s1, dark);
 }
 
+// A dark green line round the arrow drawn in the cell at (ox, oy), so that it reads on a green
+// backdrop as well as on any other.
+void arrow_outline(Canvas& c, int ox, int oy) {
+    const uint8_t lit = col(kGlow, 11), dark = col(kGlow, 6), line = col(kGlow, 1);
+    auto arrow = [&](int x, int y) {
+        uint8_t v = pget(c, ox + x, oy + y);
+        return x >= 0 && y >= 0 && x < 32 && y < 32 && (v == lit || v == dark);
+    };
+    std::vector<std::pair<int, int>> ring;
+    for (int y = 0; y < 32; y++)
+        for (int x = 0; x < 32; x++)
+            if (!arrow(x, y) &&
+                (arrow(x - 1, y) || arrow(x + 1, y) || arrow(x, y - 1) || arrow(x, y + 1)))
+                ring.push_back({x, y});
+    for (const auto& p : ring) pset(c, ox + p.first, oy + p.second, line);
+}
+
 // The door jamb on the room's side of a side exit, lit from the left.
 void jamb(Canvas& c, int x, int oy) {
     fill_rect(c, x, oy, 6, 32, col(R_STONE, 7));
@@ -264,21 +283,20 @@ void side_mark(Canvas& c, int ox, int oy, bool left, bool top) {
     jamb(c, left ? ox + 26 : ox, oy);
     if (top) arch(c, ox, oy, left);
     glow_arrow_side(c, ox, oy, left);
+    arrow_outline(c, ox, oy);
 }
 
+// A top or bottom exit: the light of the way out, brightest at the edge it leads through, and
+// its arrow. No rails: marks side by side along a wide opening join into one band of light
+// instead of a row of bars.
 void shaft_mark(Canvas& c, int ox, int oy, bool up) {
     for (int y = 0; y < 32; y++) {
-        float t = up ? 1.0f - y / 40.0f : (y + 8) / 40.0f; // brighter toward the edge
-        for (int x = 6; x < 26; x++)
+        float t = up ? 1.0f - y / 40.0f : (y + 8) / 40.0f;
+        for (int x = 0; x < 32; x++)
             if ((x + y) % 2 == 0 && dither(x, y, t)) pset(c, ox + x, oy + y, col(kGlow, 4));
     }
-    for (int side = 0; side < 2; side++) {
-        int x = ox + (side ? 26 : 3);
-        fill_rect(c, x, oy, 3, 32, col(R_STONE, 7));
-        vline(c, x, oy, oy + 31, col(R_STONE, 9));
-        vline(c, x + 2, oy, oy + 31, col(R_STONE, 4));
-    }
     glow_arrow_vertical(c, ox, oy, up);
+    arrow_outline(c, ox, oy);
 }
 
 } // namespace
