@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "platform/input.h"
 #include "platform/platform.h"
 #include "ram.h"
 
@@ -36,21 +37,14 @@ SDL_Surface* BitmapSurface(int slot); // the slot's surface, or null (empty or o
 // not apply and the surfaces are untouched. For the test that compares it with SDL's own blit.
 struct SDL_Rect;
 int BlitKeyedForTest(SDL_Surface* src, SDL_Rect* srcrect, SDL_Surface* dst, SDL_Rect* dstrect);
+// The copy of Blt and BltRect onto g_screen: the keyed copy where it applies, else SDL's blit.
+void BlitToScreen(SDL_Surface* src, SDL_Rect* srcrect, SDL_Rect* dstrect);
 
 // While 0, Blt and BltRect draw nothing: the frame's rules run without the pixel work
 // (benchmarks and the headless runner use it). 1 by default.
 extern int g_draw_enabled;
 
 // ---- Input -------------------------------------------------------------------------------
-// One raw sample of the input devices, as read once per frame.
-struct RawInput {
-    const uint8_t* keys; // SDL keyboard state (SDLK_LAST entries), or null for none
-    int joystick;        // 1 when a joystick is open
-    int axis[2];         // joystick axes 0 (x) and 1 (y)
-    int hat;             // joystick hat 0: SDL_HAT_UP, _RIGHT, _DOWN, _LEFT bits (desktop)
-    uint8_t buttons[19]; // joystick buttons 0 to 18 (the desktop reads 0 to 9)
-};
-
 // Maps a raw sample to the twenty press entries of the given build.
 void MapInput(const RawInput& in, Target target, int32_t press[BTN_COUNT]);
 
