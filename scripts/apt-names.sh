@@ -75,3 +75,12 @@ apt_choose() {
   done
   return $status
 }
+
+# apt_unserved LOG: the packages (NAME_VERSION) that an apt-get download LOG says the mirror
+# answered "404 Not Found" for although its lists name them, one a line; nothing when the log
+# holds any other error (which is then a real failure).
+apt_unserved() {
+  grep '^E: ' "$1" | grep -v ' 404 ' | grep -q . && return 0
+  sed -n 's|^E: Failed to fetch .*/\([^/_]*_[^/_]*\)_[a-z0-9]*\.deb  404 .*|\1|p' "$1" |
+    sed 's/%2[bB]/+/g; s/%7[eE]/~/g; s/%3[aA]/:/g'
+}

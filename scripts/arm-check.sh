@@ -74,9 +74,8 @@ EOF
     # The lists name them but the mirror has not got them (a partial mirror or cache): nothing
     # here is wrong, but the check cannot run on this machine.
     local lacking
-    lacking=$(sed -n 's|^E: Failed to fetch .*/\([^/]*\)_armel\.deb  404 .*|\1|p' "$arm/download.log" |
-      sed 's/%2b/+/g; s/%7e/~/g; s/%3a/:/g' | tr '\n' ' ')
-    if [ -n "$lacking" ] && ! grep '^E: ' "$arm/download.log" | grep -vq ' 404 '; then
+    lacking=$(apt_unserved "$arm/download.log" | tr '\n' ' ')
+    if [ -n "$lacking" ]; then
       SKIPPED="the mirror does not serve these armel packages of its lists: ${lacking% }"
       return 3
     fi
