@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "function.h"
@@ -46,6 +47,9 @@ int actgame_main(int argc, char** argv) {
                 getcwd(cwd, sizeof cwd) ? cwd : ".", missing);
         return 1;
     }
+    // The window's class (WM_CLASS on X11) is "vok", the name the desktop entry gives, so that a
+    // task bar files the window under the menu entry; one the user set is kept.
+    setenv("SDL_VIDEO_X11_WMCLASS", "vok", 0);
     if (SDL_Init(SDL_INIT_VIDEO) < 0) return 1;
     platform::OpenScreen(argc); // sets g_screen
     ApplyPaletteFile("image/color.bmp");

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -356,14 +357,17 @@ TEST_F(RecordsTest, ASaveFlushesTheFileThenTheFolder) {
     EXPECT_EQ(sync_calls[1].watched, RecordBytes()) << "the folder after it";
 }
 
-// A file that is not a regular file is written into as it is and never replaced: a link to
-// the null device stays a link to it, a pipe without reader fails at once and stays.
+// A file that is not a regular file is written into as it is and never replaced: a link to a
+// null device (a node of the test's own, beside save/) stays a link to it, a pipe without
+// reader fails at once and stays.
 TEST_F(RecordsTest, ASaveWritesIntoADeviceAndNeverReplacesIt) {
-    ASSERT_EQ(symlink("/dev/null", "save/config"), 0);
+    if (mknod("null", S_IFCHR | 0666, makedev(1, 3)) != 0)
+        GTEST_SKIP() << "a device node cannot be made here (root is needed)";
+    ASSERT_EQ(symlink("../null", "save/config"), 0);
     EXPECT_EQ(SaveGameFlag("save/config"), 0);
     EXPECT_TRUE(IsLink("save/config"));
     struct stat st;
-    ASSERT_EQ(stat("/dev/null", &st), 0);
+    ASSERT_EQ(stat("null", &st), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode));
     ASSERT_EQ(mkfifo("save/work.sav", 0644), 0);
     EXPECT_EQ(SaveGameFlag2("save/work.sav"), -1);
