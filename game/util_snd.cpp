@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "function.h"
 #include "platform/platform.h"
 
 // Headroom. SDL_mixer adds the music and each channel into one 16-bit buffer and clamps every
@@ -145,6 +146,9 @@ void soundInitBuffer() {
 
 void soundLoadBuffer(int slot, const char* path, int count) {
     if (!SlotInRange(slot) || music[slot] || !sound_use) return;
+    // A pipe or a device in a sound's place is never opened (it could stop the game): it is
+    // as a missing file.
+    if (NotARegularFile(path)) return;
     music[slot] = Mix_LoadMUS(path);
     musicLoop[slot] = count;
 }
@@ -156,7 +160,7 @@ void soundLoadBufferSE(int slot, const char* path) {
         Mix_FreeChunk(chunk[slot]);
         chunk[slot] = nullptr;
     }
-    chunk[slot] = Mix_LoadWAV_RW(SDL_RWFromFile(path, "rb"), 1);
+    chunk[slot] = NotARegularFile(path) ? nullptr : Mix_LoadWAV_RW(SDL_RWFromFile(path, "rb"), 1);
     // One missing effect silences all sound for the run.
     if (!chunk[slot]) sound_use = 0;
 }

@@ -57,7 +57,8 @@ std::vector<AssetCase> asset_table() {
         {"image/title/option2.bmp", PICTURE, 1, 1, true},
         {"image/sys/fonts2.bmp", PICTURE, 100, 136,
          true}, // digits 10 x 8, labels 100 x 8 up to y 128
-        {"image/sys/waku.bmp", PICTURE, 480, 360, true}, // drawn at (-160, -120) over 320 x 240
+        {"image/sys/waku.bmp", PICTURE, 480, 360, true},  // drawn at (-160, -120) over 320 x 240
+        {"image/sys/notice.bmp", PICTURE, 96, 36, false}, // ASCII 32..95, 6 x 9 cells, 16 a row
         {"image/sys/menu.bmp", PICTURE, 1, 1, true},
         {"image/sys/input.bmp", PICTURE, 320, 160,
          true}, // pads 64 x 64 up to (256, 64), keys at y 128
@@ -341,6 +342,27 @@ TEST_F(Assets, FontDigitsAndLabelsFitBesideTheirNumbers) {
     EXPECT_GT(p.opaque(20, 8, 10, 8), 0);
     EXPECT_GT(p.opaque(50, 8, 10, 8), 0);
     EXPECT_EQ(p.opaque(0, 8, 20, 8) + p.opaque(30, 8, 20, 8) + p.opaque(60, 8, 40, 8), 0);
+}
+
+// The notice font: every cell is a solid plate (a line reads as one band over any picture), and
+// each character a notice uses has a glyph of its own on it.
+TEST_F(Assets, NoticeFontHasAGlyphForEveryCharacterOfTheNotices) {
+    Pic p = load_pic("image/sys/notice.bmp");
+    ASSERT_TRUE(p.ok);
+    const int plate = p.at(0, 0);
+    auto cell = [&](char ch) { return p.cell((ch - 32) % 16 * 6, (ch - 32) / 16 * 9, 6, 9); };
+    const std::vector<uint8_t> space = cell(' ');
+    EXPECT_EQ(std::count(space.begin(), space.end(), plate), 6 * 9) << "the space is all plate";
+    EXPECT_NE(plate, 0) << "the plate is not black";
+    std::set<std::vector<uint8_t>> seen;
+    const std::string used = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789:./-_()";
+    for (char ch : used) {
+        const std::vector<uint8_t> c = cell(ch);
+        EXPECT_GE(6 * 9 - std::count(c.begin(), c.end(), plate), 5) << "'" << ch << "' is empty";
+        EXPECT_EQ(std::count(c.begin(), c.end(), 0), 0) << "'" << ch << "' has see-through pixels";
+        seen.insert(c);
+    }
+    EXPECT_EQ(seen.size(), used.size()) << "two characters share a glyph";
 }
 
 TEST_F(Assets, OverlaysLeavePlayAndCursorVisible) {
