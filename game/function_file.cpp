@@ -222,6 +222,7 @@ int SaveFile(const char* path, const void* buffer, int length) {
     if (file_store) return file_store->save(path, buffer, length);
     int r = SaveReplacing(path, buffer, length);
     NoteSave(path, r == 0, errno);
+    if (r == 0) platform::FileSaved(); // the browser keeps its saves in the page's storage
     return r;
 }
 

@@ -4,6 +4,10 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#if defined(__EMSCRIPTEN__)
+#include "platform/web/page.h"
+#endif
+
 namespace platform {
 
 uint32_t VideoFlags(int argc) {
@@ -18,6 +22,12 @@ void EndProgram() {
     // program simply ends.
     if (chdir("/usr/gp2x") != 0) return;
     execl("/usr/gp2x/gp2xmenu", "/usr/gp2x/gp2xmenu", (char*)nullptr);
+}
+
+void FileSaved() {
+#if defined(__EMSCRIPTEN__)
+    page_files_saved();
+#endif
 }
 
 } // namespace platform

@@ -1,0 +1,354 @@
+// The page side of the browser build (game/platform/web/page.h): the canvas, the clock, the
+// keys, the pad, the sound and the copy of the save folders into the browser's storage.
+mergeInto(LibraryManager.library, {
+  $VokPage__postset: 'VokPage.start();',
+  $VokPage: {
+    canvas: null,
+    context: null,
+    image: null,
+    keys: [],          // key events not yet taken by the game: [kind, code, key]
+    held: {},          // codes held down, released by the page when it loses the focus
+    wake: null,        // the game's wake-up while it sleeps
+    port: null,
+    frames: new Float64Array(8192), // when each picture was shown (ms), a ring
+    frameCount: 0,
+    audio: null,
+    sounds: [null],
+    channels: {},      // channel number (-1 the music) -> {source, sound, pending}
+    channelGain: {},
+    musicGain: null,
+    syncing: false,
+    syncAgain: false,
+    syncWaiters: [],
+
+    start: function() {
+      // A message to ourselves comes back at once, without the browser's 4 ms floor on
+      // repeated timers: the game's 1 ms frame-wait steps stay 1 ms.
+      var channel = new MessageChannel();
+      VokPage.port = channel.port2;
+      channel.port1.onmessage = function() {
+        var wake = VokPage.wake;
+        VokPage.wake = null;
+        if (wake) wake();
+      };
+      // The keys the game uses, and those that would scroll or leave the page, stay with it.
+      var kept = {ArrowUp: 1, ArrowDown: 1, ArrowLeft: 1, ArrowRight: 1, Space: 1, PageUp: 1,
+                  PageDown: 1, Home: 1, End: 1, F1: 1, F2: 1, F11: 1, Tab: 1, Backspace: 1};
+      var onKey = function(e) {
+        var down = e.type === 'keydown';
+        if (down) VokPage.resumeSound();
+        if (kept[e.code] || e.code.indexOf('Numpad') === 0 || (e.altKey && e.code === 'Enter'))
+          e.preventDefault();
+        if (down && e.repeat) return;
+        if (down) VokPage.held[e.code] = e.key; else delete VokPage.held[e.code];
+        VokPage.keys.push([down ? 1 : 2, e.code || '', e.key || '']);
+        if (VokPage.keys.length > 1024) VokPage.keys.shift();
+      };
+      window.addEventListener('keydown', onKey, true);
+      window.addEventListener('keyup', onKey, true);
+      // Keys let go while another window has the focus never reach the page: they are let go
+      // when it loses the focus.
+      window.addEventListener('blur', function() {
+        for (var code in VokPage.held) VokPage.keys.push([2, code, VokPage.held[code]]);
+        VokPage.held = {};
+      });
+      ['pointerdown', 'touchstart'].forEach(function(type) {
+        window.addEventListener(type, function() { VokPage.resumeSound(); }, true);
+      });
+      // A hidden page plays no sound: its frames slow to the browser's pace for hidden pages.
+      document.addEventListener('visibilitychange', function() {
+        var a = VokPage.audio;
+        if (!a) return;
+        if (document.hidden) { if (a.state === 'running') { VokPage.hiddenStop = true; a.suspend(); } }
+        else if (VokPage.hiddenStop) { VokPage.hiddenStop = false; a.resume(); }
+      });
+      window.addEventListener('resize', function() { VokPage.fit(); });
+      document.addEventListener('fullscreenchange', function() { VokPage.fit(); });
+      Module['vokFrameTimes'] = function(n) {
+        var count = Math.min(n, VokPage.frameCount, VokPage.frames.length), out = [];
+        for (var i = VokPage.frameCount - count; i < VokPage.frameCount; i++)
+          out.push(VokPage.frames[i % VokPage.frames.length]);
+        return out;
+      };
+      Module['vokFramesShown'] = function() { return VokPage.frameCount; };
+      Module['vokToggleFullScreen'] = function() { return VokPage.toggleFullScreen(); };
+      Module['vokSoundState'] = function() { return VokPage.audio ? VokPage.audio.state : 'none'; };
+      Module['vokStorageIdle'] = function() {
+        return new Promise(function(resolve) {
+          if (!VokPage.syncing) resolve(); else VokPage.syncWaiters.push(resolve);
+        });
+      };
+    },
+
+    // The canvas keeps the game's pixels; the page shows it at the largest whole number of
+    // screen pixels per game pixel that fits its box (or the full screen), never smoothed.
+    fit: function() {
+      var c = VokPage.canvas;
+      if (!c || !c.width) return;
+      var box = document.fullscreenElement || c.parentElement;
+      var ratio = window.devicePixelRatio || 1;
+      var w = box.clientWidth, h = box.clientHeight;
+      if (document.fullscreenElement) { w = window.innerWidth; h = window.innerHeight; }
+      var n = Math.max(1, Math.floor(Math.min(w * ratio / c.width, h * ratio / c.height)));
+      c.style.width = (c.width * n / ratio) + 'px';
+      c.style.height = (c.height * n / ratio) + 'px';
+      c.dataset.scale = n;
+    },
+
+    toggleFullScreen: function() {
+      var box = VokPage.canvas ? VokPage.canvas.parentElement : null;
+      if (document.fullscreenElement) {
+        document.exitFullscreen().catch(function() {});
+        return 1;
+      }
+      if (!box || !box.requestFullscreen) return 0;
+      box.requestFullscreen().catch(function() {});
+      return 1;
+    },
+
+    resumeSound: function() {
+      var a = VokPage.audio;
+      if (a && a.state === 'suspended' && !document.hidden) a.resume().catch(function() {});
+    },
+
+    soundState: function() {
+      document.dispatchEvent(new CustomEvent('voksound', {detail: VokPage.audio.state}));
+    },
+
+    // ---- Sound
+    // One play of a sound: its own gain (the sound's volume), then the channel's (or the
+    // music's).
+    begin: function(channel, sound, loops) {
+      var a = VokPage.audio, s = VokPage.sounds[sound], slot = VokPage.channels[channel];
+      if (!s || !s.buffer || !slot) return;
+      var source = a.createBufferSource();
+      source.buffer = s.buffer;
+      if (loops !== 0) {
+        source.loop = true;
+        if (loops > 0) source.stop(a.currentTime + s.buffer.duration * (loops + 1));
+      }
+      var gain = a.createGain();
+      gain.gain.value = s.volume;
+      source.connect(gain);
+      gain.connect(channel < 0 ? VokPage.musicGain : VokPage.channelGainOf(channel));
+      s.plays.push(gain);
+      source.onended = function() {
+        if (slot.source === source) slot.source = null;
+        var i = s.plays.indexOf(gain);
+        if (i >= 0) s.plays.splice(i, 1);
+        gain.disconnect();
+      };
+      slot.source = source;
+      slot.pending = false;
+      source.start();
+    },
+
+    channelGainOf: function(channel) {
+      var g = VokPage.channelGain[channel];
+      if (!g) {
+        g = VokPage.audio.createGain();
+        g.connect(VokPage.audio.destination);
+        VokPage.channelGain[channel] = g;
+      }
+      return g;
+    },
+
+    stop: function(channel) {
+      var slot = VokPage.channels[channel];
+      if (!slot) return;
+      if (slot.source) {
+        try { slot.source.stop(); } catch (e) {}
+      }
+      delete VokPage.channels[channel];
+    },
+
+    // ---- Storage
+    saveSoon: function() {
+      if (typeof FS === 'undefined' || !FS.syncfs) return;
+      if (VokPage.syncing) { VokPage.syncAgain = true; return; }
+      VokPage.syncing = true;
+      FS.syncfs(false, function(err) {
+        if (err) err && console.warn('vok: the saves could not be copied to the browser storage: ' + err);
+        VokPage.syncing = false;
+        if (VokPage.syncAgain) { VokPage.syncAgain = false; VokPage.saveSoon(); return; }
+        var waiters = VokPage.syncWaiters;
+        VokPage.syncWaiters = [];
+        waiters.forEach(function(resolve) { resolve(); });
+      });
+    },
+  },
+
+  page_canvas_size__deps: ['$VokPage'],
+  page_canvas_size: function(w, h) {
+    var c = VokPage.canvas = Module['canvas'];
+    if (!c) return;
+    c.width = w;
+    c.height = h;
+    VokPage.context = c.getContext('2d', {alpha: false});
+    VokPage.image = VokPage.context.createImageData(w, h);
+    VokPage.fit();
+  },
+
+  page_canvas_show__deps: ['$VokPage'],
+  page_canvas_show: function(rgba, w, h) {
+    var p = VokPage;
+    if (!p.context) return;
+    if (p.image.width !== w || p.image.height !== h) p.image = p.context.createImageData(w, h);
+    p.image.data.set(HEAPU8.subarray(rgba, rgba + w * h * 4));
+    p.context.putImageData(p.image, 0, 0);
+    p.frames[p.frameCount % p.frames.length] = performance.now();
+    p.frameCount++;
+    if (p.frameCount === 1) {
+      Module['vokFirstFrameAt'] = performance.now();
+      document.dispatchEvent(new CustomEvent('vokframe'));
+    }
+  },
+
+  page_toggle_full_screen__deps: ['$VokPage'],
+  page_toggle_full_screen: function() {
+    return VokPage.toggleFullScreen();
+  },
+
+  page_show_cursor__deps: ['$VokPage'],
+  page_show_cursor: function(on) {
+    if (Module['canvas']) Module['canvas'].style.cursor = on ? 'default' : 'none';
+  },
+
+  page_clock_ms: function() {
+    return performance.now();
+  },
+
+  page_sleep__deps: ['$VokPage'],
+  page_sleep: function(ms) {
+    return Asyncify.handleSleep(function(wakeUp) {
+      VokPage.wake = wakeUp;
+      if (ms <= 0) VokPage.port.postMessage(0);
+      else setTimeout(function() { VokPage.port.postMessage(0); }, ms);
+    });
+  },
+
+  page_next_key__deps: ['$VokPage'],
+  page_next_key: function(code, codeSize, key, keySize) {
+    var e = VokPage.keys.shift();
+    if (!e) return 0;
+    var ascii = function(s) { return s.replace(/[^\x20-\x7e]/g, '?'); };
+    stringToUTF8(ascii(e[1]), code, codeSize);
+    stringToUTF8(e[2].length === 1 ? ascii(e[2]) : ascii(e[2]).slice(0, keySize - 1), key, keySize);
+    return e[0];
+  },
+
+  page_read_pad: function(axes, maxAxes, buttons, maxButtons, hat) {
+    HEAP32[hat >> 2] = 0;
+    var pads = navigator.getGamepads ? navigator.getGamepads() : [];
+    var pad = null;
+    for (var i = 0; i < pads.length && !pad; i++) if (pads[i] && pads[i].connected) pad = pads[i];
+    if (!pad) return 0;
+    for (var i = 0; i < maxAxes && i < pad.axes.length; i++) {
+      var v = Math.max(-1, Math.min(1, pad.axes[i] || 0));
+      HEAP16[(axes >> 1) + i] = Math.max(-32768, Math.min(32767, Math.round(v * 32767)));
+    }
+    for (var i = 0; i < maxButtons && i < pad.buttons.length; i++) {
+      var b = pad.buttons[i];
+      HEAPU8[buttons + i] = (typeof b === 'object' ? b.pressed : b > 0.5) ? 1 : 0;
+    }
+    // The standard layout's cross is buttons 12 to 15 (up, down, left, right): the hat.
+    if (pad.mapping === 'standard' && pad.buttons.length > 15) {
+      var on = function(i) { return pad.buttons[i].pressed; };
+      HEAP32[hat >> 2] = (on(12) ? 1 : 0) | (on(15) ? 2 : 0) | (on(13) ? 4 : 0) | (on(14) ? 8 : 0);
+    }
+    return 1;
+  },
+
+  page_sound_open__deps: ['$VokPage'],
+  page_sound_open: function() {
+    if (!VokPage.audio) {
+      var Context = window.AudioContext || window.webkitAudioContext;
+      if (!Context) return 0;
+      try { VokPage.audio = new Context(); } catch (e) { return 0; }
+      VokPage.musicGain = VokPage.audio.createGain();
+      VokPage.musicGain.connect(VokPage.audio.destination);
+      VokPage.audio.onstatechange = VokPage.soundState;
+      VokPage.soundState();
+    }
+    return 1;
+  },
+
+  page_sound_close__deps: ['$VokPage'],
+  page_sound_close: function() {
+    for (var ch in VokPage.channels) VokPage.stop(+ch);
+  },
+
+  page_sound_load__deps: ['$VokPage'],
+  page_sound_load: function(data, size) {
+    var a = VokPage.audio;
+    if (!a) return 0;
+    var id = VokPage.sounds.length;
+    var s = {buffer: null, failed: false, volume: 1, plays: []};
+    VokPage.sounds.push(s);
+    var bytes = HEAPU8.slice(data, data + size).buffer;
+    a.decodeAudioData(bytes, function(buffer) {
+      s.buffer = buffer;
+      // Plays asked for while the file was being decoded start now.
+      for (var ch in VokPage.channels) {
+        var slot = VokPage.channels[ch];
+        if (slot.pending && slot.sound === id) VokPage.begin(+ch, id, slot.loops);
+      }
+    }, function() {
+      s.failed = true;
+      console.warn('vok: a sound file could not be decoded');
+    });
+    return id;
+  },
+
+  page_sound_free__deps: ['$VokPage'],
+  page_sound_free: function(sound) {
+    if (VokPage.sounds[sound]) VokPage.sounds[sound] = null;
+  },
+
+  page_sound_play__deps: ['$VokPage'],
+  page_sound_play: function(channel, sound, loops) {
+    var a = VokPage.audio, s = VokPage.sounds[sound];
+    VokPage.stop(channel);
+    if (!a || !s || s.failed) return;
+    // Until the first key lets the page sound, an effect is over as soon as it starts, so
+    // that none are saved up to be heard all at once; the music waits and starts then.
+    if (channel >= 0 && a.state !== 'running') return;
+    VokPage.channels[channel] = {source: null, sound: sound, loops: loops, pending: true};
+    if (s.buffer) VokPage.begin(channel, sound, loops);
+  },
+
+  page_sound_stop__deps: ['$VokPage'],
+  page_sound_stop: function(channel) {
+    if (channel !== -2) { VokPage.stop(channel); return; }
+    for (var ch in VokPage.channels) if (+ch >= 0) VokPage.stop(+ch);
+  },
+
+  page_sound_playing__deps: ['$VokPage'],
+  page_sound_playing: function(channel) {
+    var slot = VokPage.channels[channel];
+    return slot && (slot.pending || slot.source) ? 1 : 0;
+  },
+
+  page_sound_volume__deps: ['$VokPage'],
+  page_sound_volume: function(sound, volume) {
+    var s = VokPage.sounds[sound];
+    if (!s) return;
+    s.volume = volume / 128;
+    s.plays.forEach(function(gain) { gain.gain.value = s.volume; });
+  },
+
+  page_channel_volume__deps: ['$VokPage'],
+  page_channel_volume: function(channel, volume) {
+    if (VokPage.audio) VokPage.channelGainOf(channel).gain.value = volume / 128;
+  },
+
+  page_music_volume__deps: ['$VokPage'],
+  page_music_volume: function(volume) {
+    if (VokPage.musicGain) VokPage.musicGain.gain.value = volume / 128;
+  },
+
+  page_files_saved__deps: ['$VokPage'],
+  page_files_saved: function() {
+    VokPage.saveSoon();
+  },
+});
