@@ -320,8 +320,9 @@ int StdioClose(SDL_RWops* rw) {
 
 int MemSeek(SDL_RWops* rw, int offset, int whence) {
     Uint8* base = rw->hidden.mem.base;
-    Uint8* at = whence == RW_SEEK_SET ? base : whence == RW_SEEK_CUR ? rw->hidden.mem.here
-                                                                     : rw->hidden.mem.stop;
+    Uint8* at = whence == RW_SEEK_SET   ? base
+                : whence == RW_SEEK_CUR ? rw->hidden.mem.here
+                                        : rw->hidden.mem.stop;
     at += offset;
     if (at < base) at = base;
     if (at > rw->hidden.mem.stop) at = rw->hidden.mem.stop;

@@ -3,6 +3,12 @@
 
 #include <SDL.h>
 
+// Written against SDL 1.2's headers (its structures, key symbols and events): Emscripten's own
+// SDL headers are of a later SDL and must not be found first.
+#if SDL_MAJOR_VERSION != 1 || SDL_MINOR_VERSION != 2
+#error "the page's SDL needs SDL 1.2's headers (libsdl1.2-dev)"
+#endif
+
 namespace sdl_page {
 
 // Sets the text SDL_GetError returns.

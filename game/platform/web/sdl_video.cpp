@@ -23,15 +23,15 @@ struct SDL_BlitMap {
     SDL_Surface* dst;
     unsigned dst_version, src_version;
     bool valid;
-    bool identity;         // the pixel values are copied as they are
-    uint8_t to8[256];      // 8-bit source into 8 bits
-    uint32_t to32[256];    // 8-bit source into 32 bits
+    bool identity;      // the pixel values are copied as they are
+    uint8_t to8[256];   // 8-bit source into 8 bits
+    uint32_t to32[256]; // 8-bit source into 32 bits
 };
 
 namespace {
 
-SDL_Surface* video;         // the video surface, kept from one mode to the next as SDL does
-uint8_t* rgba;              // the picture handed to the page, 4 bytes a pixel
+SDL_Surface* video; // the video surface, kept from one mode to the next as SDL does
+uint8_t* rgba;      // the picture handed to the page, 4 bytes a pixel
 size_t rgba_size;
 char caption[256];
 
@@ -84,7 +84,6 @@ SDL_PixelFormat* AllocFormat(int bpp, Uint32 r, Uint32 g, Uint32 b, Uint32 a) {
         f->Rmask = (0xFFu >> f->Rloss) << f->Rshift;
         f->Gmask = (0xFFu >> f->Gloss) << f->Gshift;
         f->Bmask = (0xFFu >> f->Bloss) << f->Bshift;
-        f->Aloss = 8;
     } else {
         f->Rloss = f->Gloss = f->Bloss = f->Aloss = 8;
     }
@@ -318,7 +317,9 @@ int LowerBlit(SDL_Surface* src, SDL_Rect* sr, SDL_Surface* dst, SDL_Rect* dr) {
             }
             const Uint32 v = ReadPixel(s + x * sb, sb);
             if (keyed && (v & rgbmask) == (key & rgbmask)) continue;
-            if (m->identity) {
+            // A keyed copy rebuilds each pixel from its colours, even between equal formats,
+            // so the bits outside the format's masks become 0.
+            if (m->identity && !keyed) {
                 WritePixel(d + x * db, db, v);
             } else {
                 unsigned r, g, b;
@@ -429,16 +430,20 @@ SDL_Surface* ReadBmp(SDL_RWops* src) {
         sdl_page::SetError("Compressed BMP files not supported");
         return nullptr;
     }
-    if (width < 0 || height < 0) {
-        sdl_page::SetError("Width or height is too large");
+    if (width <= 0 || height <= 0) {
+        sdl_page::SetError("BMP file with bad dimensions");
         return nullptr;
     }
     SDL_Surface* s = NewSurface(SDL_SWSURFACE, width, height, bits, rmask, gmask, bmask, 0);
     if (!s) return nullptr;
     if (SDL_Palette* pal = s->format->palette) {
-        // A file may claim more colours than its depth holds: only those that fit are read.
         const Uint32 room = 1u << bits;
-        if (colours_used == 0 || colours_used > room) colours_used = room;
+        if (colours_used == 0) colours_used = room;
+        if (colours_used > room) {
+            sdl_page::SetError("BMP file has an invalid number of colors");
+            SDL_FreeSurface(s);
+            return nullptr;
+        }
         for (Uint32 i = 0; i < colours_used; i++) {
             Uint8 c[4] = {0, 0, 0, 0};
             SDL_RWread(src, c, 1, info_size == 12 ? 3 : 4);
@@ -471,6 +476,14 @@ SDL_Surface* ReadBmp(SDL_RWops* src) {
             }
         } else if (SDL_RWread(src, bitsp, 1, s->pitch) != s->pitch) {
             failed = true;
+        }
+        // A pixel past the palette's colours is refused, as Debian's SDL 1.2 does.
+        if (SDL_Palette* pal = s->format->palette) {
+            for (int i = 0; i < width && !failed; i++) {
+                if (bitsp[i] < pal->ncolors) continue;
+                sdl_page::SetError("A BMP image contains a pixel with a color out of the palette");
+                failed = true;
+            }
         }
         for (int i = 0; i < pad && !failed; i++) {
             Uint8 skip;
@@ -641,7 +654,7 @@ void SDL_GetRGB(Uint32 pixel, const SDL_PixelFormat* const f, Uint8* r, Uint8* g
 int SDL_SetColorKey(SDL_Surface* s, Uint32 flag, Uint32 key) {
     if (flag & SDL_SRCCOLORKEY)
         flag = (flag & (SDL_RLEACCEL | SDL_RLEACCELOK)) ? SDL_SRCCOLORKEY | SDL_RLEACCELOK
-                                                         : SDL_SRCCOLORKEY;
+                                                        : SDL_SRCCOLORKEY;
     else
         flag = 0;
     if (flag == (s->flags & (SDL_SRCCOLORKEY | SDL_RLEACCELOK)) && key == s->format->colorkey)
@@ -848,7 +861,8 @@ SDL_Surface* SDL_DisplayFormat(SDL_Surface* s) {
         sdl_page::SetError("No video mode has been set");
         return nullptr;
     }
-    const Uint32 flags = SDL_SWSURFACE | (s->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA | SDL_RLEACCELOK));
+    const Uint32 flags =
+        SDL_SWSURFACE | (s->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA | SDL_RLEACCELOK));
     return SDL_ConvertSurface(s, video->format, flags);
 }
 
@@ -873,11 +887,11 @@ SDL_Surface* SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags) {
         sdl_page::SetError("Invalid video mode");
         return nullptr;
     }
-    SDL_PixelFormat* f = bpp == 8 ? AllocFormat(8, 0, 0, 0, 0)
-                                  : AllocFormat(32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0);
+    SDL_PixelFormat* f = AllocFormat(bpp, 0, 0, 0, 0); // 32 bits: red highest, no alpha
     void* pixels = calloc((size_t)pitch * height, 1);
     if (!video) video = (SDL_Surface*)calloc(1, sizeof(SDL_Surface));
-    SDL_BlitMap* map = video && !video->map ? (SDL_BlitMap*)calloc(1, sizeof(SDL_BlitMap)) : nullptr;
+    SDL_BlitMap* map =
+        video && !video->map ? (SDL_BlitMap*)calloc(1, sizeof(SDL_BlitMap)) : nullptr;
     if (video && !video->map) video->map = map;
     if (!f || !pixels || !video || !video->map) {
         FreeFormat(f);
@@ -912,7 +926,7 @@ const SDL_VideoInfo* SDL_GetVideoInfo(void) {
     // so the game shows its picture at one canvas pixel per game pixel.
     static SDL_VideoInfo info;
     static SDL_PixelFormat* desktop;
-    if (!desktop) desktop = AllocFormat(32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0);
+    if (!desktop) desktop = AllocFormat(32, 0, 0, 0, 0);
     memset(&info, 0, sizeof info);
     info.wm_available = 1;
     info.vfmt = video ? video->format : desktop;
