@@ -1,7 +1,9 @@
 #!/bin/bash
 # Installs the Debian packages the game needs: "play" for building and playing, "test" for
 # building and running every test (adds the Windows cross compiler, Wine, Xvfb, clang...,
-# and SDL 2 for the end-to-end run against sdl12-compat, which the tests download themselves).
+# and SDL 2 for the end-to-end run against sdl12-compat, which the tests download themselves),
+# "web" for the browser build (Emscripten). "test" also installs the browser test's Chromium
+# and its Playwright (npm, pinned in tests/web/package-lock.json).
 set -euo pipefail
 
 PLAY_PACKAGES=(build-essential cmake pkg-config libsdl1.2-dev libsdl-mixer1.2-dev
@@ -11,13 +13,27 @@ TEST_PACKAGES=("${PLAY_PACKAGES[@]}" libgtest-dev libbenchmark-dev valgrind clan
                wine wine32:i386 fonts-vlgothic locales python3 libsdl2-2.0-0
                dpkg-dev lintian desktop-file-utils appstream man-db
                g++-arm-linux-gnueabi qemu-user-static)
+WEB_PACKAGES=(emscripten nodejs python3)
 
 mode=${1:-play}
 case "$mode" in
   play) wanted=("${PLAY_PACKAGES[@]}") ;;
-  test) wanted=("${TEST_PACKAGES[@]}") ;;
-  *) echo "usage: $0 [play|test]" >&2; exit 2 ;;
+  test) wanted=("${TEST_PACKAGES[@]}" "${WEB_PACKAGES[@]}" chromium) ;;
+  web) wanted=("${PLAY_PACKAGES[@]}" "${WEB_PACKAGES[@]}") ;;
+  *) echo "usage: $0 [play|test|web]" >&2; exit 2 ;;
 esac
+# npm may come with a Node.js that is not Debian's own; Debian's is a package of its own.
+[ "$mode" = test ] && ! command -v npm >/dev/null && wanted+=(npm)
+
+# The browser test's Playwright, as the lock file pins it (no browser of its own is fetched).
+web_test_modules() {
+  [ "$mode" = test ] || return 0
+  local dir
+  dir="$(cd "$(dirname "$0")/.." && pwd)/tests/web"
+  [ -f "$dir/node_modules/playwright-core/package.json" ] && return 0
+  echo "Installing the browser test's Playwright (npm ci in tests/web)"
+  (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+}
 
 # A package named without an architecture must be there for this machine's own (or be
 # "all"): wine32:i386 brings i386 copies of libraries such as libsdl2-2.0-0, which the
@@ -34,7 +50,10 @@ missing=()
 for p in "${wanted[@]}"; do
   installed "$p" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ]; then
+  web_test_modules
+  exit 0
+fi
 
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO=sudo
@@ -46,3 +65,4 @@ done
 echo "Installing: ${missing[*]}"
 $SUDO apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
+web_test_modules

@@ -51,6 +51,9 @@ run_step "build" "$logs/build.log" bash -c \
 run_step "tests" "$logs/ctest.log" ctest_once_more "$root/build" 300
 note_flaky "$logs/ctest.log"
 
+# The browser build (Emscripten) from the same sources and content, tested in headless Chromium.
+run_step "browser build and test" "$logs/web.log" timeout 900 "$root/scripts/web.sh" --test
+
 if [ -x "$root/plugins/run-tests.sh" ]; then
   run_step "plug-ins" "$logs/plugins.log" "$root/plugins/run-tests.sh" "$root/build/plugins"
   run_step "plug-ins: the 32-bit check both ways" "$logs/i386.log" \

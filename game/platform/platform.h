@@ -29,6 +29,9 @@ inline constexpr bool kBrowser = false;
 // A page cannot be closed by the game: in the browser a quit (the title's QUIT, Escape)
 // saves the settings and returns to the title instead of ending the program.
 inline constexpr bool kQuitEndsProgram = !kBrowser;
+// The page scales the picture to its box or its full screen itself: there is no window size
+// to choose, only the full screen.
+inline constexpr bool kWindowSizes = !kBrowser;
 
 // Default key map, config slots 0 to 11 (button indices).
 inline constexpr int32_t kDefaultKeyMap[2][12] = {

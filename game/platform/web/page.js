@@ -7,10 +7,11 @@ mergeInto(LibraryManager.library, {
     context: null,
     image: null,
     keys: [],          // key events not yet taken by the game: [kind, code, key]
+    keysTaken: 0,      // key events the game has taken
     held: {},          // codes held down, released by the page when it loses the focus
     wake: null,        // the game's wake-up while it sleeps
     port: null,
-    frames: new Float64Array(8192), // when each picture was shown (ms), a ring
+    frames: null,      // when each picture was shown (ms): a ring of 8192, made at start
     frameCount: 0,
     audio: null,
     sounds: [null],
@@ -22,6 +23,7 @@ mergeInto(LibraryManager.library, {
     syncWaiters: [],
 
     start: function() {
+      VokPage.frames = new Float64Array(8192);
       // A message to ourselves comes back at once, without the browser's 4 ms floor on
       // repeated timers: the game's 1 ms frame-wait steps stay 1 ms.
       var channel = new MessageChannel();
@@ -71,6 +73,11 @@ mergeInto(LibraryManager.library, {
         return out;
       };
       Module['vokFramesShown'] = function() { return VokPage.frameCount; };
+      // Key events the page has seen and the game has taken, for tests that must know that a
+      // key was held while the game looked.
+      Module['vokKeys'] = function() {
+        return {taken: VokPage.keysTaken, waiting: VokPage.keys.length};
+      };
       Module['vokToggleFullScreen'] = function() { return VokPage.toggleFullScreen(); };
       Module['vokSoundState'] = function() { return VokPage.audio ? VokPage.audio.state : 'none'; };
       Module['vokStorageIdle'] = function() {
@@ -231,6 +238,7 @@ mergeInto(LibraryManager.library, {
   page_next_key: function(code, codeSize, key, keySize) {
     var e = VokPage.keys.shift();
     if (!e) return 0;
+    VokPage.keysTaken++;
     var ascii = function(s) { return s.replace(/[^\x20-\x7e]/g, '?'); };
     stringToUTF8(ascii(e[1]), code, codeSize);
     stringToUTF8(e[2].length === 1 ? ascii(e[2]) : ascii(e[2]).slice(0, keySize - 1), key, keySize);
