@@ -1,4 +1,4 @@
-// The few functions whose bodies differ between the desktop and the handheld build.
+// The few functions whose bodies differ between the desktop, the handheld and the browser build.
 #include "platform/platform.h"
 
 #include <SDL.h>

@@ -121,7 +121,10 @@ async function fileSize(file) {
 async function openPage(context, url) {
   page = await context.newPage();
   page.on('pageerror', (e) => console.log('page error: ' + e.message));
-  page.on('console', (m) => { if (m.type() === 'error' || m.type() === 'warning') console.log('page: ' + m.text()); });
+  page.on('console', (m) => {
+    if ((m.type() === 'error' || m.type() === 'warning') && !m.text().includes('willReadFrequently'))
+      console.log('page: ' + m.text());
+  });
   const start = Date.now();
   await page.goto(url);
   await page.waitForFunction(() => window.Module && Module.vokFramesShown && Module.vokFramesShown() > 0,
@@ -166,13 +169,28 @@ async function run(site, stagec) {
       window.testPad = { connected: false, mapping: 'standard', axes: [0, 0, 0, 0],
                          buttons: Array.from({ length: 17 }, button) };
       navigator.getGamepads = () => [window.testPad.connected ? window.testPad : null];
+      // Headless Chromium lets every page sound at once; a browser does not before the first
+      // key or click. The page's sound starts held back, as it would there.
+      const Real = window.AudioContext;
+      window.AudioContext = class extends Real {
+        constructor(options) {
+          super(options);
+          this.suspend();
+        }
+      };
     });
 
     // 1. The page loads and shows the logo, then the title.
     const loadMs = await openPage(context, url + '/vok.html');
     console.log(`first picture ${loadMs} ms after the page was asked for`);
+    const note = () => page.evaluate(() => !document.getElementById('sound').hidden);
+    await page.waitForFunction(() => Module.vokSoundState() === 'suspended', null, { timeout: 10000 });
+    if (!(await note())) fail('the page does not say that sound waits for a key');
     const firstTitle = await toTitle();
     console.log('title: ok');
+    await page.waitForFunction(() => Module.vokSoundState() === 'running', null, { timeout: 10000 });
+    if (await note()) fail('the note about sound stays after the first key');
+    console.log('sound starts with the first key: ok');
 
     // 2. The keys start stage 1, and the player goes where they say.
     if ((await readWord('/save/config', RECORD_SLOT)) !== null) fail('a fresh page has a save/config');

@@ -48,12 +48,11 @@ function findChromium() {
   throw new Error('no Chromium on the PATH (Debian: apt-get install chromium), or set VOK_CHROMIUM');
 }
 
-// Without the background services Chromium keeps trying hosts a closed network refuses; the
-// sound plays without a key, so that the test's pages behave as after a player's first key.
+// Without the background services Chromium keeps trying hosts a closed network refuses.
 // (Playwright adds --no-sandbox itself.)
 function chromiumArgs() {
   return ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-          '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'];
+          '--disable-component-update', '--disable-sync'];
 }
 
 // The canvas's pixels: {w, h, data} with 4 bytes a pixel (red, green, blue, alpha).

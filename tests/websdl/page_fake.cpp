@@ -75,8 +75,9 @@ void page_sound_close(void) {
     Call("close", 0);
 }
 
-int page_sound_load(const uint8_t* data, int size) {
+int page_sound_load(const uint8_t* data, int size, int music) {
     fake_page.sounds.emplace_back(data, data + size);
+    fake_page.music_loads += music;
     return (int)fake_page.sounds.size();
 }
 

@@ -31,6 +31,7 @@ struct FakePage {
     // Sound
     bool sound_device = true;
     std::vector<std::vector<uint8_t>> sounds; // what each page_sound_load received (from 1)
+    int music_loads = 0;                      // of those, the ones handed over as music
     std::vector<std::string> calls;           // "play 3 2 -1", "stop -2", "volume 2 64", ...
     std::vector<int> playing;                 // channels the page reports as playing (-1 music)
     int saved = 0;                            // page_files_saved calls

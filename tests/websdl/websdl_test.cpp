@@ -14,11 +14,8 @@
 #include <unistd.h>
 
 #include "page_fake.h"
+#include "platform/web/sdl_page.h"
 #include "sdl_cases.h"
-
-namespace sdl_page {
-SDLKey KeyOf(const char* code, const char* key);
-}
 
 namespace {
 
@@ -320,6 +317,7 @@ TEST_F(PageMixer, FilesAreHandedOverWholeAndGarbageIsRefused) {
     Mix_Chunk* c = Load(wav);
     ASSERT_NE(c, nullptr);
     ASSERT_EQ(fake_page.sounds.size(), 1u);
+    EXPECT_EQ(fake_page.music_loads, 0);
     EXPECT_EQ(std::string(fake_page.sounds[0].begin(), fake_page.sounds[0].end()), wav);
     EXPECT_EQ(c->volume, MIX_MAX_VOLUME);
     // A long file arrives whole too, past the first read's buffer.
@@ -377,6 +375,7 @@ TEST_F(PageMixer, MusicLoops) {
     Mix_Music* m = Mix_LoadMUS(path);
     unlink(path);
     ASSERT_NE(m, nullptr);
+    EXPECT_EQ(fake_page.music_loads, 1); // music is decoded while it plays, effects at once
     const struct { int loops, repeats; } cases[] = {{-1, -1}, {0, 0}, {1, 0}, {2, 1}, {5, 4}};
     for (const auto& c : cases) {
         fake_page.calls.clear();

@@ -36,9 +36,10 @@ int page_read_pad(int16_t* axes, int max_axes, uint8_t* buttons, int max_buttons
 // 1 when the page can play sound (its audio context exists; it may wait for a first key).
 int page_sound_open(void);
 void page_sound_close(void);
-// Hands a whole sound file (WAV or Ogg Vorbis) to the page, which decodes it; returns its
-// number (from 1), or 0 when the page cannot take it.
-int page_sound_load(const uint8_t* data, int size);
+// Hands a whole sound file (WAV or Ogg Vorbis) to the page: an effect it decodes at once,
+// music (music = 1) it decodes while it plays. Returns the sound's number (from 1), or 0 when
+// the page cannot take it.
+int page_sound_load(const uint8_t* data, int size, int music);
 void page_sound_free(int sound);
 // Plays a sound on an effect channel (0 and up), or as the music (channel -1), repeated
 // `loops` more times (-1: for ever).

@@ -13,11 +13,12 @@ mergeInto(LibraryManager.library, {
     port: null,
     frames: null,      // when each picture was shown (ms): a ring of 8192, made at start
     frameCount: 0,
-    audio: null,
-    sounds: [null],
-    channels: {},      // channel number (-1 the music) -> {source, sound, pending}
+    audio: null,       // the effects' audio context
+    sounds: [null],    // by number: {buffer, failed, volume, plays} (effects) or {url} (music)
+    channels: {},      // effect channel -> {source, sound, loops, pending}
     channelGain: {},
-    musicGain: null,
+    music: null,       // {element, sound, left, waiting}: the music playing
+    musicVolume: 1,
     syncing: false,
     syncAgain: false,
     syncWaiters: [],
@@ -59,10 +60,14 @@ mergeInto(LibraryManager.library, {
       });
       // A hidden page plays no sound: its frames slow to the browser's pace for hidden pages.
       document.addEventListener('visibilitychange', function() {
-        var a = VokPage.audio;
-        if (!a) return;
-        if (document.hidden) { if (a.state === 'running') { VokPage.hiddenStop = true; a.suspend(); } }
-        else if (VokPage.hiddenStop) { VokPage.hiddenStop = false; a.resume(); }
+        var a = VokPage.audio, m = VokPage.music;
+        if (document.hidden) {
+          if (a && a.state === 'running') { VokPage.hiddenStop = true; a.suspend(); }
+          if (m) m.element.pause();
+          return;
+        }
+        if (a && VokPage.hiddenStop) { VokPage.hiddenStop = false; a.resume(); }
+        if (m) VokPage.playMusic();
       });
       window.addEventListener('resize', function() { VokPage.fit(); });
       document.addEventListener('fullscreenchange', function() { VokPage.fit(); });
@@ -116,6 +121,18 @@ mergeInto(LibraryManager.library, {
     resumeSound: function() {
       var a = VokPage.audio;
       if (a && a.state === 'suspended' && !document.hidden) a.resume().catch(function() {});
+      if (VokPage.music && VokPage.music.waiting) VokPage.playMusic();
+    },
+
+    // The music streams from a media element, decoded as it plays: decoding whole songs up
+    // front stalls the page for frames at a time. Before the first key the browser refuses to
+    // play it; it is asked again at the first key.
+    playMusic: function() {
+      var m = VokPage.music;
+      if (!m || document.hidden) return;
+      m.waiting = false;
+      var playing = m.element.play();
+      if (playing && playing.catch) playing.catch(function() { if (VokPage.music === m) m.waiting = true; });
     },
 
     soundState: function() {
@@ -123,8 +140,7 @@ mergeInto(LibraryManager.library, {
     },
 
     // ---- Sound
-    // One play of a sound: its own gain (the sound's volume), then the channel's (or the
-    // music's).
+    // One play of an effect: its own gain (the sound's volume), then the channel's.
     begin: function(channel, sound, loops) {
       var a = VokPage.audio, s = VokPage.sounds[sound], slot = VokPage.channels[channel];
       if (!s || !s.buffer || !slot) return;
@@ -137,7 +153,7 @@ mergeInto(LibraryManager.library, {
       var gain = a.createGain();
       gain.gain.value = s.volume;
       source.connect(gain);
-      gain.connect(channel < 0 ? VokPage.musicGain : VokPage.channelGainOf(channel));
+      gain.connect(VokPage.channelGainOf(channel));
       s.plays.push(gain);
       source.onended = function() {
         if (slot.source === source) slot.source = null;
@@ -161,6 +177,11 @@ mergeInto(LibraryManager.library, {
     },
 
     stop: function(channel) {
+      if (channel < 0) {
+        if (VokPage.music) VokPage.music.element.pause();
+        VokPage.music = null;
+        return;
+      }
       var slot = VokPage.channels[channel];
       if (!slot) return;
       if (slot.source) {
@@ -273,8 +294,6 @@ mergeInto(LibraryManager.library, {
       var Context = window.AudioContext || window.webkitAudioContext;
       if (!Context) return 0;
       try { VokPage.audio = new Context(); } catch (e) { return 0; }
-      VokPage.musicGain = VokPage.audio.createGain();
-      VokPage.musicGain.connect(VokPage.audio.destination);
       VokPage.audio.onstatechange = VokPage.soundState;
       VokPage.soundState();
     }
@@ -284,17 +303,22 @@ mergeInto(LibraryManager.library, {
   page_sound_close__deps: ['$VokPage'],
   page_sound_close: function() {
     for (var ch in VokPage.channels) VokPage.stop(+ch);
+    VokPage.stop(-1);
   },
 
   page_sound_load__deps: ['$VokPage'],
-  page_sound_load: function(data, size) {
+  page_sound_load: function(data, size, music) {
     var a = VokPage.audio;
     if (!a) return 0;
     var id = VokPage.sounds.length;
+    var bytes = HEAPU8.slice(data, data + size);
+    if (music) {
+      VokPage.sounds.push({url: URL.createObjectURL(new Blob([bytes]))});
+      return id;
+    }
     var s = {buffer: null, failed: false, volume: 1, plays: []};
     VokPage.sounds.push(s);
-    var bytes = HEAPU8.slice(data, data + size).buffer;
-    a.decodeAudioData(bytes, function(buffer) {
+    a.decodeAudioData(bytes.buffer, function(buffer) {
       s.buffer = buffer;
       // Plays asked for while the file was being decoded start now.
       for (var ch in VokPage.channels) {
@@ -310,17 +334,34 @@ mergeInto(LibraryManager.library, {
 
   page_sound_free__deps: ['$VokPage'],
   page_sound_free: function(sound) {
-    if (VokPage.sounds[sound]) VokPage.sounds[sound] = null;
+    var s = VokPage.sounds[sound];
+    if (s && s.url) URL.revokeObjectURL(s.url);
+    VokPage.sounds[sound] = null;
   },
 
   page_sound_play__deps: ['$VokPage'],
   page_sound_play: function(channel, sound, loops) {
     var a = VokPage.audio, s = VokPage.sounds[sound];
     VokPage.stop(channel);
-    if (!a || !s || s.failed) return;
+    if (!a || !s) return;
+    if (channel < 0) {
+      if (!s.url) return;
+      var element = new Audio(s.url);
+      element.loop = loops < 0;
+      element.volume = VokPage.musicVolume;
+      var m = VokPage.music = {element: element, sound: sound, left: loops, waiting: false};
+      element.onended = function() {
+        if (VokPage.music !== m) return;
+        if (m.left > 0) { m.left--; element.currentTime = 0; VokPage.playMusic(); }
+        else VokPage.music = null;
+      };
+      VokPage.playMusic();
+      return;
+    }
+    if (s.failed || s.url) return;
     // Until the first key lets the page sound, an effect is over as soon as it starts, so
-    // that none are saved up to be heard all at once; the music waits and starts then.
-    if (channel >= 0 && a.state !== 'running') return;
+    // that none are saved up to be heard all at once.
+    if (a.state !== 'running') return;
     VokPage.channels[channel] = {source: null, sound: sound, loops: loops, pending: true};
     if (s.buffer) VokPage.begin(channel, sound, loops);
   },
@@ -328,11 +369,12 @@ mergeInto(LibraryManager.library, {
   page_sound_stop__deps: ['$VokPage'],
   page_sound_stop: function(channel) {
     if (channel !== -2) { VokPage.stop(channel); return; }
-    for (var ch in VokPage.channels) if (+ch >= 0) VokPage.stop(+ch);
+    for (var ch in VokPage.channels) VokPage.stop(+ch);
   },
 
   page_sound_playing__deps: ['$VokPage'],
   page_sound_playing: function(channel) {
+    if (channel < 0) return VokPage.music ? 1 : 0;
     var slot = VokPage.channels[channel];
     return slot && (slot.pending || slot.source) ? 1 : 0;
   },
@@ -340,7 +382,7 @@ mergeInto(LibraryManager.library, {
   page_sound_volume__deps: ['$VokPage'],
   page_sound_volume: function(sound, volume) {
     var s = VokPage.sounds[sound];
-    if (!s) return;
+    if (!s || s.url) return;
     s.volume = volume / 128;
     s.plays.forEach(function(gain) { gain.gain.value = s.volume; });
   },
@@ -352,7 +394,8 @@ mergeInto(LibraryManager.library, {
 
   page_music_volume__deps: ['$VokPage'],
   page_music_volume: function(volume) {
-    if (VokPage.musicGain) VokPage.musicGain.gain.value = volume / 128;
+    VokPage.musicVolume = volume / 128;
+    if (VokPage.music) VokPage.music.element.volume = VokPage.musicVolume;
   },
 
   page_files_saved__deps: ['$VokPage'],

@@ -77,11 +77,11 @@ Uint8* ReadSound(SDL_RWops* rw, int* size) {
     return data;
 }
 
-int LoadSound(SDL_RWops* rw) {
+int LoadSound(SDL_RWops* rw, int music) {
     int size = 0;
     Uint8* data = ReadSound(rw, &size);
     if (!data) return 0;
-    const int sound = page_sound_load(data, size);
+    const int sound = page_sound_load(data, size, music);
     free(data);
     if (!sound) SDL_SetError("The page cannot play this sound");
     return sound;
@@ -142,7 +142,7 @@ Mix_Chunk* Mix_LoadWAV_RW(SDL_RWops* src, int freesrc) {
         SDL_SetError("Mix_LoadWAV_RW with NULL src");
         return nullptr;
     }
-    const int sound = audio_open ? LoadSound(src) : 0;
+    const int sound = audio_open ? LoadSound(src, 0) : 0;
     if (!audio_open) SDL_SetError("Audio device hasn't been opened");
     if (freesrc) SDL_RWclose(src);
     if (!sound) return nullptr;
@@ -166,7 +166,7 @@ Mix_Music* Mix_LoadMUS(const char* file) {
     }
     SDL_RWops* rw = SDL_RWFromFile(file, "rb");
     if (!rw) return nullptr;
-    const int sound = LoadSound(rw);
+    const int sound = LoadSound(rw, 1);
     SDL_RWclose(rw);
     if (!sound) return nullptr;
     Mix_Music* m = (Mix_Music*)calloc(1, sizeof(Mix_Music));

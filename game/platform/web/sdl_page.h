@@ -17,5 +17,7 @@ void SetError(const char* text);
 void PumpPage();
 // Frees the video surface and the picture buffers (SDL_Quit).
 void CloseVideo();
+// The SDL key of a page key event: `code` its place on the keyboard, `key` what it types.
+SDLKey KeyOf(const char* code, const char* key);
 
 } // namespace sdl_page
