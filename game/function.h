@@ -32,13 +32,26 @@ void SetGscreenPalette(SDL_Surface* surface);
 void ApplyPaletteFile(const char* path);
 void FlipScreen();
 SDL_Surface* BitmapSurface(int slot); // the slot's surface, or null (empty or out of range)
-// The colour-keyed copy Blt and BltRect use in place of SDL_BlitSurface where it applies (an
-// 8-bit keyed source with the destination's palette): 1 when it did the blit, 0 when it does
-// not apply and the surfaces are untouched. For the test that compares it with SDL's own blit.
+// The copies of Blt and BltRect (function_blit): onto g_screen from a slot's surface, the
+// keyed or opaque copy of indices where SDL's own result is that, else SDL's blit.
 struct SDL_Rect;
-int BlitKeyedForTest(SDL_Surface* src, SDL_Rect* srcrect, SDL_Surface* dst, SDL_Rect* dstrect);
-// The copy of Blt and BltRect onto g_screen: the keyed copy where it applies, else SDL's blit.
-void BlitToScreen(SDL_Surface* src, SDL_Rect* srcrect, SDL_Rect* dstrect);
+void BlitSlotToScreen(int slot, SDL_Surface* src, SDL_Rect* srcrect, SDL_Rect* dstrect);
+// The slot's surface was loaded or released: its copy plan (which chunks of each row hold the
+// key) is made again, unless it is the surface the plan was made for (a cached picture). Sheets
+// are never drawn into after they are loaded.
+void PlanSlotCopy(int slot, SDL_Surface* s);
+// The screen's palette changed: the copies compare the palettes again.
+void ScreenPaletteGeneration();
+// ClearSecondary's fill waits for the next copy onto the screen (which may cover it whole);
+// whatever reads or writes g_screen's pixels without Blt or BltRect calls FlushScreenClear
+// first. FlipScreen does.
+void ClearScreenLater(uint32_t colour);
+void FlushScreenClear();
+// For the tests that compare the copies with SDL_BlitSurface: 1 when the copy applies and was
+// done, 0 when it does not apply and the surfaces are untouched. `how`: 0 the keyed copy row
+// by row, 1 the keyed copy by a chunk plan of the source, 2 the opaque copy.
+int BlitCopyForTest(SDL_Surface* src, SDL_Rect* srcrect, SDL_Surface* dst, SDL_Rect* dstrect,
+                    int how);
 
 // While 0, Blt and BltRect draw nothing: the frame's rules run without the pixel work
 // (benchmarks and the headless runner use it). 1 by default.

@@ -25,6 +25,8 @@ SDL_Surface* BitmapSurface(int slot) {
 
 void ReleaseBitmap(int slot) {
     if (!SlotInRange(slot) || !bitmap[slot]) return;
+    // A surface the picture cache still holds keeps its address, and with it the slot's plan.
+    if (bitmap[slot]->refcount <= 1) PlanSlotCopy(slot, nullptr);
     SDL_FreeSurface(bitmap[slot]);
     bitmap[slot] = nullptr;
 }
@@ -93,8 +95,10 @@ static void KeepBitmap(const char* path, int colorkey, SDL_Surface* s) {
 int LoadBitmap(const char* path, int slot, int colorkey) {
     if (!SlotInRange(slot)) return -1;
     ReleaseBitmap(slot);
-    if (bitmap_cache_on && CachedBitmap(path, colorkey, &bitmap[slot]))
+    if (bitmap_cache_on && CachedBitmap(path, colorkey, &bitmap[slot])) {
+        PlanSlotCopy(slot, bitmap[slot]);
         return bitmap[slot] ? 0 : -1;
+    }
     SDL_RWops* rw = SDL_RWFromFile(path, "rb");
     SDL_Surface* loaded = rw ? SDL_LoadBMP_RW(rw, 1) : nullptr;
     if (loaded) {
@@ -109,20 +113,21 @@ int LoadBitmap(const char* path, int slot, int colorkey) {
         SDL_SetColorKey(s, SDL_SRCCOLORKEY, SDL_MapRGBA(g_screen->format, c.r, c.g, c.b, 0));
     }
     if (bitmap_cache_on) KeepBitmap(path, colorkey, s);
+    PlanSlotCopy(slot, s);
     return s ? 0 : -1;
 }
 
 void Blt(int slot, int x, int y) {
     if (!g_draw_enabled || !SlotInRange(slot) || !bitmap[slot]) return;
     SDL_Rect dst = {(Sint16)x, (Sint16)y, 0, 0};
-    BlitToScreen(bitmap[slot], nullptr, &dst);
+    BlitSlotToScreen(slot, bitmap[slot], nullptr, &dst);
 }
 
 void BltRect(int slot, int x, int y, int srcX, int srcY, int w, int h) {
     if (!g_draw_enabled || !SlotInRange(slot) || !bitmap[slot]) return;
     SDL_Rect src = {(Sint16)srcX, (Sint16)srcY, (Uint16)w, (Uint16)h};
     SDL_Rect dst = {(Sint16)x, (Sint16)y, (Uint16)w, (Uint16)h};
-    BlitToScreen(bitmap[slot], &src, &dst);
+    BlitSlotToScreen(slot, bitmap[slot], &src, &dst);
 }
 
 void BltNumericImage(int value, int digits, int x, int y, int slot, int srcX, int srcY, int w,
@@ -154,8 +159,7 @@ int get2keta(int value, int divisor) {
 
 void ClearSecondary() {
     if (!g_screen || !g_draw_enabled) return;
-    SDL_Rect r = {0, 0, 320, 240};
-    SDL_FillRect(g_screen, &r, SDL_MapRGBA(g_screen->format, 0, 0, 0, 255));
+    ClearScreenLater(SDL_MapRGBA(g_screen->format, 0, 0, 0, 255));
 }
 
 void SetGscreenPalette(SDL_Surface* surface) {
@@ -169,6 +173,7 @@ void SetGscreenPalette(SDL_Surface* surface) {
     if (n > 0) memcpy(colors, p->colors, (size_t)n * sizeof(SDL_Color));
     SDL_SetPalette(g_screen, SDL_LOGPAL | SDL_PHYSPAL, colors, 0, 256);
     platform::ScreenPaletteChanged();
+    ScreenPaletteGeneration();
 }
 
 void ApplyPaletteFile(const char* path) {
@@ -179,5 +184,6 @@ void ApplyPaletteFile(const char* path) {
 }
 
 void FlipScreen() {
+    FlushScreenClear();
     if (g_screen && g_draw_enabled) platform::PresentScreen();
 }

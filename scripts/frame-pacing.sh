@@ -1,11 +1,12 @@
 #!/bin/bash
 # Frame pacing of the real desktop program in a 1920 x 1080 virtual X server: the periods
-# between the flips of 1000 frames of the title (after the logo), their median and 99th
-# percentile, and the process's CPU use over those frames, in the default window (scale 4 on
-# this screen) and in the 320 x 240 window (VOK_SCALE=1) side by side; also the time from
-# starting the program to its first frame (median of 5 starts, default window). The game is
-# unchanged: an LD_PRELOAD probe (bench/flip_shim.cpp) timestamps its calls of SDL_Flip. It
-# plays in a temporary copy of the game directory, so no record of the player's is touched.
+# between 1000 frames of the title (after the logo), their median and 99th percentile, and the
+# CPU use over those frames of the game and of the X server (which does the drawing of what
+# the game sends), in the default window (scale 4 on this screen) and in the 320 x 240 window
+# (VOK_SCALE=1) side by side; also the time from starting the program to its first frame
+# (median of 5 starts, default window). The game is unchanged: an LD_PRELOAD probe
+# (bench/flip_shim.cpp) timestamps its frame's event poll and its first SDL_Flip. It plays in a
+# temporary copy of the game directory, so no record of the player's is touched.
 # usage: frame-pacing.sh [FRAMES]     (default 1000; needs Xvfb and a normal build in build/)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -46,7 +47,7 @@ run() { # skip frames out [VOK_SCALE]
   rm -f "$3"
   start=$(date +%s%N)
   (cd "$play" && if [ -n "${4:-}" ]; then export VOK_SCALE=$4; else unset VOK_SCALE; fi &&
-   DISPLAY=":$display" SDL_AUDIODRIVER=dummy LD_PRELOAD="$shim" \
+   DISPLAY=":$display" SDL_AUDIODRIVER=dummy LD_PRELOAD="$shim" FLIPSHIM_XPID="$xpid" \
      FLIPSHIM_SKIP="$1" FLIPSHIM_FRAMES="$2" FLIPSHIM_OUT="$3" exec "$game/actgame") >/dev/null 2>&1 &
   gpid=$!
   local limit=$(( ($1 + $2) / 40 + 30 ))  # seconds: 62.5 frames a second, and some
@@ -74,23 +75,27 @@ import sys
 def read(path):
     lines = [l.split() for l in open(path)]
     cpu = int(next(v for k, v in lines if k == "cpu_ns"))
+    xcpu = int(next(v for k, v in lines if k == "xserver_cpu_ns"))
     flips = [int(v) for k, v in lines if k == "flip"]
     periods = sorted((b - a) / 1e6 for a, b in zip(flips, flips[1:]))
     wall = (flips[-1] - flips[0]) / 1e9
-    return periods, cpu, wall
+    return periods, cpu, xcpu, wall
 starts = sorted(int(s) / 1000.0 for s in sys.argv[3:])
 print("start-up to first frame: median %.1f ms (of %d starts: %s ms)"
       % (starts[len(starts) // 2], len(starts), ", ".join("%.1f" % s for s in starts)))
 use = []
 for name, path in (("default window (scale 4)", sys.argv[1]), ("320x240 window (VOK_SCALE=1)", sys.argv[2])):
-    periods, cpu, wall = read(path)
+    periods, cpu, xcpu, wall = read(path)
     n = len(periods)
     def pct(p):
         return periods[min(n - 1, int(round(p / 100.0 * (n - 1))))]
     print("%s, title, %d frame periods: median %.2f ms, 99th percentile %.2f ms, min %.2f ms, max %.2f ms"
           % (name, n, pct(50), pct(99), periods[0], periods[-1]))
-    print("  frames per second %.2f; CPU use %.1f%% of one core (%.2f s of CPU in %.2f s)"
-          % (n / wall, 100.0 * cpu / 1e9 / wall, cpu / 1e9, wall))
-    use.append(cpu / wall)
-print("CPU of the default window over the 320x240 window: %.2f times" % (use[0] / use[1]))
+    print("  frames per second %.2f; CPU use %.1f%% of one core (%.2f s of CPU in %.2f s),"
+          " X server %.1f%%, both %.1f%%"
+          % (n / wall, 100.0 * cpu / 1e9 / wall, cpu / 1e9, wall, 100.0 * xcpu / 1e9 / wall,
+             100.0 * (cpu + xcpu) / 1e9 / wall))
+    use.append((cpu / wall, (cpu + xcpu) / wall))
+print("CPU of the default window over the 320x240 window: game %.2f times, game and X server %.2f times"
+      % (use[0][0] / use[1][0], use[0][1] / use[1][1]))
 PY

@@ -17,6 +17,12 @@
 #else
 #define ACTGAME_SCREEN_AVX2 0
 #endif
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define ACTGAME_SCREEN_SSE2 1
+#else
+#define ACTGAME_SCREEN_SSE2 0
+#endif
 
 namespace platform {
 
@@ -229,19 +235,60 @@ __attribute__((target("avx2"))) inline void SpreadRuns(uint8_t* d, size_t pitch,
                                                        std::integer_sequence<int, J...>) {
     (SpreadRun<N, J>(d, pitch, c), ...);
 }
+template <int N, int... G>
+__attribute__((target("avx2"))) inline void SquareGroups(uint8_t* d, size_t pitch, const uint8_t* s,
+                                                         const uint32_t* colour,
+                                                         std::integer_sequence<int, G...>) {
+    (SpreadRuns<N>(d + 32 * N * G, pitch,
+                   _mm256_i32gather_epi32(
+                       (const int*)colour,
+                       _mm256_cvtepu8_epi32(_mm_loadl_epi64((const __m128i*)(s + 8 * G))), 4),
+                   std::make_integer_sequence<int, N>{}),
+     ...);
+}
+// Four groups of eight pixels a step (320 = 10 x 32): the loop's own instructions are spread
+// over 32 pixels.
 template <int N>
 __attribute__((target("avx2"))) void SquareRowAvx2(uint8_t* d, size_t pitch, const uint8_t* s,
                                                    const uint32_t* colour) {
-    for (int x = 0; x < kPictureW; x += 8, s += 8, d += 32 * N) {
-        const __m256i index = _mm256_cvtepu8_epi32(_mm_loadl_epi64((const __m128i*)s));
-        const __m256i c = _mm256_i32gather_epi32((const int*)colour, index, 4);
-        SpreadRuns<N>(d, pitch, c, std::make_integer_sequence<int, N>{});
-    }
+    static_assert(kPictureW % 32 == 0, "whole steps of 32 pixels");
+    for (int x = 0; x < kPictureW; x += 32, s += 32, d += 128 * N)
+        SquareGroups<N>(d, pitch, s, colour, std::make_integer_sequence<int, 4>{});
 }
 
 bool CpuHasAvx2() {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2");
+}
+#endif
+
+#if ACTGAME_SCREEN_SSE2
+// Every x86-64 has SSE2: scales 2 and 4 store 16-byte runs straight into the N window rows,
+// from a table of every colour held twice (scale 2: two pixels a run) or four times (scale 4:
+// one pixel a run). At scale 3 the runs would need shuffles, which cost more than the plain
+// widen-and-copy saves.
+template <size_t... K>
+inline void StoreRun(uint8_t* d, const __m128i* run, std::index_sequence<K...>) {
+    (_mm_storeu_si128((__m128i*)(d + 16 * K), run[K]), ...);
+}
+template <int N, size_t... R>
+inline void StoreRuns(uint8_t* d, size_t pitch, const __m128i* run, std::index_sequence<R...>) {
+    (StoreRun(d + R * pitch, run, std::make_index_sequence<N>{}), ...);
+}
+void SquareRowSse2x2(uint8_t* d, size_t pitch, const uint8_t* s, const uint64_t* pair) {
+    for (int x = 0; x < kPictureW; x += 4, s += 4, d += 32) {
+        const __m128i run[2] = {_mm_unpacklo_epi64(_mm_loadl_epi64((const __m128i*)&pair[s[0]]),
+                                                   _mm_loadl_epi64((const __m128i*)&pair[s[1]])),
+                                _mm_unpacklo_epi64(_mm_loadl_epi64((const __m128i*)&pair[s[2]]),
+                                                   _mm_loadl_epi64((const __m128i*)&pair[s[3]]))};
+        StoreRuns<2>(d, pitch, run, std::make_index_sequence<2>{});
+    }
+}
+void SquareRowSse2x4(uint8_t* d, size_t pitch, const uint8_t* s, const __m128i* four) {
+    for (int x = 0; x < kPictureW; x += 4, s += 4, d += 64) {
+        const __m128i run[4] = {four[s[0]], four[s[1]], four[s[2]], four[s[3]]};
+        StoreRuns<4>(d, pitch, run, std::make_index_sequence<4>{});
+    }
 }
 #endif
 
@@ -261,26 +308,70 @@ bool UpdateColourTable() {
 
 } // namespace
 
+ScalePath BestScalePath() {
 #if ACTGAME_SCREEN_AVX2
-bool g_scale_avx2 = CpuHasAvx2();
-#else
-bool g_scale_avx2 = false;
+    if (CpuHasAvx2()) return ScalePath::Avx2;
 #endif
+    return ACTGAME_SCREEN_SSE2 ? ScalePath::Sse2 : ScalePath::Plain;
+}
 
-void ScalePicture(const uint8_t* src, int src_pitch, uint8_t* shown_rows, bool all,
-                  const uint32_t colour_of[256], int n, uint8_t* dst, int dst_pitch) {
+ScalePath ScalePathFor(const char* vok_simd) {
+    const ScalePath best = BestScalePath();
+    if (!vok_simd) return best;
+    // A path the processor or the build lacks falls back to the best one there is below it.
+    if (!strcmp(vok_simd, "plain")) return ScalePath::Plain;
+    if (!strcmp(vok_simd, "sse2")) return best == ScalePath::Plain ? best : ScalePath::Sse2;
+    return best;
+}
+
+ScalePath g_scale_path = ScalePathFor(getenv("VOK_SIMD"));
+
+int ScalePicture(const uint8_t* src, int src_pitch, uint8_t* shown_rows, bool all,
+                 const uint32_t colour_of[256], int n, uint8_t* dst, int dst_pitch,
+                 RowBand bands[kMaxBands]) {
     const size_t row_bytes = (size_t)kPictureW * n * 4;
     uint64_t pair[256];
     bool paired = false;
+#if ACTGAME_SCREEN_SSE2
+    alignas(16) __m128i four[256];
+    bool fours = false;
+#endif
+    int count = 0;
     for (int y = 0; y < kPictureH; y++, src += src_pitch, dst += (size_t)dst_pitch * n) {
         uint8_t* seen = shown_rows + y * kPictureW;
         if (!all && memcmp(seen, src, kPictureW) == 0) continue;
         memcpy(seen, src, kPictureW);
+        // The row joins the band of the row above it, or starts a new one; past the last band
+        // the bands merge into the last one.
+        if (count > 0 && bands[count - 1].end == y)
+            bands[count - 1].end = y + 1;
+        else if (count < kMaxBands)
+            bands[count++] = {y, y + 1};
+        else
+            bands[count - 1].end = y + 1;
 #if ACTGAME_SCREEN_AVX2
-        if (g_scale_avx2 && n >= 2 && n <= 4) {
+        if (g_scale_path == ScalePath::Avx2 && n >= 2 && n <= 4) {
             if (n == 2) SquareRowAvx2<2>(dst, dst_pitch, src, colour_of);
             if (n == 3) SquareRowAvx2<3>(dst, dst_pitch, src, colour_of);
             if (n == 4) SquareRowAvx2<4>(dst, dst_pitch, src, colour_of);
+            continue;
+        }
+#endif
+#if ACTGAME_SCREEN_SSE2
+        if (g_scale_path != ScalePath::Plain && n == 2) {
+            if (!paired) {
+                for (int i = 0; i < 256; i++) pair[i] = colour_of[i] * 0x100000001ull;
+                paired = true;
+            }
+            SquareRowSse2x2(dst, dst_pitch, src, pair);
+            continue;
+        }
+        if (g_scale_path != ScalePath::Plain && n == 4) {
+            if (!fours) {
+                for (int i = 0; i < 256; i++) four[i] = _mm_set1_epi32((int)colour_of[i]);
+                fours = true;
+            }
+            SquareRowSse2x4(dst, dst_pitch, src, four);
             continue;
         }
 #endif
@@ -292,6 +383,7 @@ void ScalePicture(const uint8_t* src, int src_pitch, uint8_t* shown_rows, bool a
         WidenRowN(dst, src, pair, n);
         for (int k = 1; k < n; k++) memcpy(dst + (size_t)dst_pitch * k, dst, row_bytes);
     }
+    return count;
 }
 
 SDL_Surface* OpenScreen(int argc) {
@@ -336,11 +428,24 @@ void PresentScreen() {
     if (UpdateColourTable()) repaint = true;
     if (SDL_MUSTLOCK(window) && SDL_LockSurface(window) < 0) return;
     uint8_t* dst = (uint8_t*)window->pixels + (size_t)origin_y * window->pitch + origin_x * 4;
-    ScalePicture((const uint8_t*)g_screen->pixels, g_screen->pitch, shown, repaint, colour,
-                 current.n, dst, window->pitch);
+    RowBand bands[kMaxBands];
+    const int count = ScalePicture((const uint8_t*)g_screen->pixels, g_screen->pitch, shown,
+                                   repaint, colour, current.n, dst, window->pitch, bands);
     if (SDL_MUSTLOCK(window)) SDL_UnlockSurface(window);
-    repaint = false;
-    SDL_Flip(window);
+    // A repaint sends the whole window (its borders too); otherwise only the bands of rows
+    // that changed go to the display, and nothing at all when nothing changed.
+    if (repaint) {
+        repaint = false;
+        SDL_Flip(window);
+        return;
+    }
+    if (count == 0) return;
+    SDL_Rect rects[kMaxBands];
+    for (int i = 0; i < count; i++)
+        rects[i] = {(Sint16)origin_x, (Sint16)(origin_y + bands[i].begin * current.n),
+                    (Uint16)(kPictureW * current.n),
+                    (Uint16)((bands[i].end - bands[i].begin) * current.n)};
+    SDL_UpdateRects(window, count, rects);
 }
 
 void ScreenPaletteChanged() {

@@ -53,13 +53,26 @@ int ScreenScale();           // window pixels per game pixel now
 bool ScreenIsFull();         // the full screen is shown
 SDL_Surface* ScreenWindow(); // the window's own surface, or null while it is g_screen
 
+// A band of picture rows [begin, end) that the present step drew again.
+struct RowBand {
+    int begin, end;
+};
+inline constexpr int kMaxBands = 16;
+
 // The core of the present step: the rows of the 8-bit picture that differ from `shown` (all
 // rows when `all`) are drawn at `dst` (the picture's top-left window pixel, 32 bits a pixel),
 // each pixel an n x n square of colour[index]; `shown` then holds the picture. Pitches in bytes.
-void ScalePicture(const uint8_t* src, int src_pitch, uint8_t* shown, bool all,
-                  const uint32_t colour[256], int n, uint8_t* dst, int dst_pitch);
-// ScalePicture uses AVX2 for scales 2 to 4 where the processor has it; tests switch it off to
-// check the plain copy.
-extern bool g_scale_avx2;
+// Returns the number of bands of drawn rows written to `bands` (at most kMaxBands: past the
+// last one, the remaining rows join the last band).
+int ScalePicture(const uint8_t* src, int src_pitch, uint8_t* shown, bool all,
+                 const uint32_t colour[256], int n, uint8_t* dst, int dst_pitch,
+                 RowBand bands[kMaxBands]);
+
+// How ScalePicture draws scales 2 to 4: 32-byte stores with AVX2, 16-byte stores with SSE2
+// (every x86-64 has it; scales 2 and 4), or the plain widen-and-copy. The best the processor has,
+// unless VOK_SIMD (avx2, sse2 or plain) in the environment asks for a lesser one; tests set it.
+enum class ScalePath { Plain, Sse2, Avx2 };
+ScalePath ScalePathFor(const char* vok_simd);
+extern ScalePath g_scale_path;
 
 } // namespace platform

@@ -93,15 +93,24 @@ long WrongPixels(const Window& win, Frame& f, const uint32_t* colour, int n, int
     return wrong;
 }
 
-// Both copies where the processor has AVX2: that one (scales 2 to 4) and the plain one.
-std::vector<bool> Copies() {
-    return platform::g_scale_avx2 ? std::vector<bool>{true, false} : std::vector<bool>{false};
+using platform::ScalePath;
+
+// Every copy this processor has: AVX2 (scales 2 to 4), SSE2 (scales 2 to 4) and the plain one.
+std::vector<ScalePath> Copies() {
+    std::vector<ScalePath> paths = {ScalePath::Plain};
+    if (platform::ScalePathFor(nullptr) >= ScalePath::Sse2) paths.push_back(ScalePath::Sse2);
+    if (platform::ScalePathFor(nullptr) == ScalePath::Avx2) paths.push_back(ScalePath::Avx2);
+    return paths;
+}
+const char* Name(ScalePath p) {
+    return p == ScalePath::Avx2 ? "avx2" : p == ScalePath::Sse2 ? "sse2" : "plain";
 }
 
 class ScalePicture : public ::testing::Test {
   protected:
-    void TearDown() override { platform::g_scale_avx2 = avx2_; }
-    const bool avx2_ = platform::g_scale_avx2;
+    void TearDown() override { platform::g_scale_path = path_; }
+    const ScalePath path_ = platform::g_scale_path;
+    platform::RowBand bands_[platform::kMaxBands];
 };
 
 TEST_F(ScalePicture, EveryGamePixelBecomesAnNByNSquare) {
@@ -110,23 +119,24 @@ TEST_F(ScalePicture, EveryGamePixelBecomesAnNByNSquare) {
     for (auto& c : colour) c = rng();
     Frame f;
     for (auto& p : f.px) p = (uint8_t)rng();
-    for (bool avx2 : Copies())
+    for (ScalePath path : Copies())
         for (int n : {1, 2, 3, 4, 5, 7}) {
-            platform::g_scale_avx2 = avx2;
+            platform::g_scale_path = path;
             // A window wider and taller than the picture: it sits at an offset, borders untouched.
             Window win(kPictureW * n + 10, kPictureH * n + 6);
             std::vector<uint8_t> shown(kPictureW * kPictureH);
             platform::ScalePicture(f.px.data(), f.pitch, shown.data(), true, colour, n,
-                                   win.origin(5, 3), win.pitch);
-            EXPECT_EQ(WrongPixels(win, f, colour, n, 5, 3), 0) << "scale " << n << " avx2 " << avx2;
+                                   win.origin(5, 3), win.pitch, bands_);
+            EXPECT_EQ(WrongPixels(win, f, colour, n, 5, 3), 0)
+                << "scale " << n << " " << Name(path);
         }
 }
 
 TEST_F(ScalePicture, RedrawsChangedRowsAndEveryRowWhenAsked) {
     uint32_t colour[256];
     for (int i = 0; i < 256; i++) colour[i] = 0x01000000u * (uint32_t)i + 0x00010203u;
-    for (bool avx2 : Copies()) {
-        platform::g_scale_avx2 = avx2;
+    for (ScalePath path : Copies()) {
+        platform::g_scale_path = path;
         Frame f;
         for (int y = 0; y < kPictureH; y++)
             for (int x = 0; x < kPictureW; x++) f.at(x, y) = (uint8_t)(x ^ y);
@@ -134,8 +144,8 @@ TEST_F(ScalePicture, RedrawsChangedRowsAndEveryRowWhenAsked) {
         Window win(kPictureW * n, kPictureH * n);
         std::vector<uint8_t> shown(kPictureW * kPictureH);
         platform::ScalePicture(f.px.data(), f.pitch, shown.data(), true, colour, n,
-                               win.origin(0, 0), win.pitch);
-        ASSERT_EQ(WrongPixels(win, f, colour, n, 0, 0), 0);
+                               win.origin(0, 0), win.pitch, bands_);
+        ASSERT_EQ(WrongPixels(win, f, colour, n, 0, 0), 0) << Name(path);
         // Pixels change in the first, a middle and the last row and column.
         f.at(0, 0) = 9;
         f.at(319, 0) = 10;
@@ -143,14 +153,45 @@ TEST_F(ScalePicture, RedrawsChangedRowsAndEveryRowWhenAsked) {
         f.at(0, 239) = 12;
         f.at(319, 239) = 13;
         platform::ScalePicture(f.px.data(), f.pitch, shown.data(), false, colour, n,
-                               win.origin(0, 0), win.pitch);
-        EXPECT_EQ(WrongPixels(win, f, colour, n, 0, 0), 0);
+                               win.origin(0, 0), win.pitch, bands_);
+        EXPECT_EQ(WrongPixels(win, f, colour, n, 0, 0), 0) << Name(path);
         // A window whose pixels were lost (a new mode): only a full redraw brings them back.
         std::fill(win.px.begin(), win.px.end(), 0u);
         platform::ScalePicture(f.px.data(), f.pitch, shown.data(), true, colour, n,
-                               win.origin(0, 0), win.pitch);
-        EXPECT_EQ(WrongPixels(win, f, colour, n, 0, 0), 0);
+                               win.origin(0, 0), win.pitch, bands_);
+        EXPECT_EQ(WrongPixels(win, f, colour, n, 0, 0), 0) << Name(path);
     }
+}
+
+// The rows drawn again come back as bands of neighbouring rows: none when nothing changed,
+// one band a run of changed rows, and every row past the last band in the last band.
+TEST_F(ScalePicture, TellsTheBandsOfRowsItDrew) {
+    uint32_t colour[256] = {};
+    Frame f;
+    const int n = 2;
+    Window win(kPictureW * n, kPictureH * n);
+    std::vector<uint8_t> shown(kPictureW * kPictureH);
+    using Bands = std::vector<std::pair<int, int>>;
+    auto present = [&](bool all) {
+        const int count = platform::ScalePicture(f.px.data(), f.pitch, shown.data(), all, colour, n,
+                                                 win.origin(0, 0), win.pitch, bands_);
+        Bands got;
+        for (int i = 0; i < count; i++) got.push_back({bands_[i].begin, bands_[i].end});
+        return got;
+    };
+    EXPECT_EQ(present(true), (Bands{{0, kPictureH}}));
+    EXPECT_EQ(present(false), Bands{}) << "nothing changed";
+    f.at(3, 10) = 1;
+    f.at(300, 11) = 1;
+    f.at(0, 12) = 1;
+    f.at(5, 100) = 1;
+    f.at(319, 239) = 1;
+    EXPECT_EQ(present(false), (Bands{{10, 13}, {100, 101}, {239, 240}}));
+    for (int y = 0; y < 40; y += 2) f.at(7, y) = 2; // 20 separate rows
+    Bands want;
+    for (int y = 0; y < 2 * (platform::kMaxBands - 1); y += 2) want.push_back({y, y + 1});
+    want.push_back({2 * (platform::kMaxBands - 1), 39});
+    EXPECT_EQ(present(false), want);
 }
 
 // ---- The window under the dummy driver ------------------------------------------------------

@@ -237,6 +237,7 @@ void WriteWav(const std::string& path, int samples) {
 
 int ScreenPixel(int x, int y) {
     if (x < 0 || y < 0 || x >= g_screen->w || y >= g_screen->h) return -1;
+    FlushScreenClear();
     if (SDL_MUSTLOCK(g_screen)) SDL_LockSurface(g_screen);
     int v = ((Uint8*)g_screen->pixels)[y * g_screen->pitch + x];
     if (SDL_MUSTLOCK(g_screen)) SDL_UnlockSurface(g_screen);
