@@ -89,9 +89,7 @@ void Compare(bool content) {
     }
     EXPECT_EQ(both.page.size(), both.real.size());
     // The content's pictures must be there: an empty folder would compare nothing.
-    if (content) {
-        EXPECT_GT(compared, 20) << "no pictures under " << WEBSDL_CONTENT_DIR;
-    }
+    if (content) { EXPECT_GT(compared, 20) << "no pictures under " << WEBSDL_CONTENT_DIR; }
 }
 
 TEST(PageSdl, SurfacesBlitsFillsAndFilesAsSdl12) {
