@@ -169,22 +169,14 @@ async function run(site, stagec) {
       window.testPad = { connected: false, mapping: 'standard', axes: [0, 0, 0, 0],
                          buttons: Array.from({ length: 17 }, button) };
       navigator.getGamepads = () => [window.testPad.connected ? window.testPad : null];
-      // Headless Chromium lets every page sound at once; a browser does not before the first
-      // key or click. The page's sound starts held back, as it would there.
-      const Real = window.AudioContext;
-      window.AudioContext = class extends Real {
-        constructor(options) {
-          super(options);
-          this.suspend();
-        }
-      };
     });
 
     // 1. The page loads and shows the logo, then the title.
     const loadMs = await openPage(context, url + '/vok.html');
     console.log(`first picture ${loadMs} ms after the page was asked for`);
     const note = () => page.evaluate(() => !document.getElementById('sound').hidden);
-    await page.waitForFunction(() => Module.vokSoundState() === 'suspended', null, { timeout: 10000 });
+    if ((await page.evaluate(() => Module.vokSoundState())) !== 'waiting')
+      fail('the page plays sound before a key: ' + (await page.evaluate(() => Module.vokSoundState())));
     if (!(await note())) fail('the page does not say that sound waits for a key');
     const firstTitle = await toTitle();
     console.log('title: ok');
@@ -285,17 +277,18 @@ async function measure(site) {
   try {
     const context = await browser.newContext({ viewport: { width: 960, height: 800 } });
     const loadMs = await openPage(context, url + '/vok.html');
-    // The logo shows for 181 frames; the title's first picture is the 182nd.
-    await page.waitForFunction(() => Module.vokFramesShown() > 1200, null, { timeout: 120000 });
-    const { t, first, title, loads } = await page.evaluate(() => {
+    // Picture 0 is the black screen of the video mode; the logo is pictures 1 to 182 (it
+    // leaves after its 181st frame and draws that frame's picture too); the title starts at 183.
+    await page.waitForFunction(() => Module.vokFramesShown() > 1300, null, { timeout: 120000 });
+    const { t, logo, title, loads } = await page.evaluate(() => {
       const all = Module.vokFrameTimes(8192);
+      const whole = Module.vokFramesShown() <= 8192;
       return {
-        t: all.slice(-1300), first: Module.vokFirstFrameAt,
-        title: Module.vokFramesShown() <= 8192 ? all[181] : null,
+        t: all.slice(-1001), logo: whole ? all[1] : null, title: whole ? all[183] : null,
         loads: performance.getEntriesByType('resource').map((r) => [r.name.split('/').pop(), Math.round(r.responseEnd)]),
       };
     });
-    const last = t.slice(t.length - 1001); // 1000 periods of the title
+    const last = t; // 1000 periods of the title
     const periods = [];
     for (let i = 1; i < last.length; i++) periods.push(last[i] - last[i - 1]);
     const sorted = [...periods].sort((a, b) => a - b);
@@ -312,7 +305,7 @@ async function measure(site) {
     }
     return {
       first_picture_ms_after_request: loadMs,
-      first_picture_ms_after_navigation: Math.round(first),
+      logo_ms_after_navigation: logo === null ? null : Math.round(logo),
       title_ms_after_navigation: title === null ? null : Math.round(title),
       files_loaded_ms_after_navigation: Object.fromEntries(loads),
       frames_per_second: 1000 * periods.length / (last[last.length - 1] - last[0]),

@@ -13,10 +13,13 @@ mergeInto(LibraryManager.library, {
     port: null,
     frames: null,      // when each picture was shown (ms): a ring of 8192, made at start
     frameCount: 0,
-    audio: null,       // the effects' audio context
+    soundOn: false,    // the game opened its sound
+    decoder: null,     // an offline audio context that decodes the effects at once
+    audio: null,       // the effects' audio context, made at the first key or click
     sounds: [null],    // by number: {buffer, failed, volume, plays} (effects) or {url} (music)
     channels: {},      // effect channel -> {source, sound, loops, pending}
     channelGain: {},
+    channelVolume: {},
     music: null,       // {element, sound, left, waiting}: the music playing
     musicVolume: 1,
     syncing: false,
@@ -84,7 +87,7 @@ mergeInto(LibraryManager.library, {
         return {taken: VokPage.keysTaken, waiting: VokPage.keys.length};
       };
       Module['vokToggleFullScreen'] = function() { return VokPage.toggleFullScreen(); };
-      Module['vokSoundState'] = function() { return VokPage.audio ? VokPage.audio.state : 'none'; };
+      Module['vokSoundState'] = function() { return VokPage.soundStateNow(); };
       Module['vokStorageIdle'] = function() {
         return new Promise(function(resolve) {
           if (!VokPage.syncing) resolve(); else VokPage.syncWaiters.push(resolve);
@@ -118,7 +121,16 @@ mergeInto(LibraryManager.library, {
       return 1;
     },
 
+    // The audio context is made at the first key or click: a browser lets a page sound only
+    // from then on, and making one can take the page's thread for a while (up to a second
+    // in headless Chromium here), better at a key than in the middle of the logo.
     resumeSound: function() {
+      if (VokPage.soundOn && !VokPage.audio) {
+        var Context = window.AudioContext || window.webkitAudioContext;
+        try { VokPage.audio = new Context(); } catch (e) { VokPage.soundOn = false; }
+        if (VokPage.audio) VokPage.audio.onstatechange = VokPage.soundState;
+        VokPage.soundState();
+      }
       var a = VokPage.audio;
       if (a && a.state === 'suspended' && !document.hidden) a.resume().catch(function() {});
       if (VokPage.music && VokPage.music.waiting) VokPage.playMusic();
@@ -135,8 +147,13 @@ mergeInto(LibraryManager.library, {
       if (playing && playing.catch) playing.catch(function() { if (VokPage.music === m) m.waiting = true; });
     },
 
+    soundStateNow: function() {
+      if (!VokPage.soundOn) return 'none';
+      return VokPage.audio ? VokPage.audio.state : 'waiting';
+    },
+
     soundState: function() {
-      document.dispatchEvent(new CustomEvent('voksound', {detail: VokPage.audio.state}));
+      document.dispatchEvent(new CustomEvent('voksound', {detail: VokPage.soundStateNow()}));
     },
 
     // ---- Sound
@@ -170,6 +187,8 @@ mergeInto(LibraryManager.library, {
       var g = VokPage.channelGain[channel];
       if (!g) {
         g = VokPage.audio.createGain();
+        var v = VokPage.channelVolume[channel];
+        g.gain.value = v === undefined ? 1 : v;
         g.connect(VokPage.audio.destination);
         VokPage.channelGain[channel] = g;
       }
@@ -290,11 +309,10 @@ mergeInto(LibraryManager.library, {
 
   page_sound_open__deps: ['$VokPage'],
   page_sound_open: function() {
-    if (!VokPage.audio) {
-      var Context = window.AudioContext || window.webkitAudioContext;
-      if (!Context) return 0;
-      try { VokPage.audio = new Context(); } catch (e) { return 0; }
-      VokPage.audio.onstatechange = VokPage.soundState;
+    if (!VokPage.soundOn) {
+      if (!(window.AudioContext || window.webkitAudioContext) || !window.OfflineAudioContext) return 0;
+      try { VokPage.decoder = new OfflineAudioContext(2, 44100, 44100); } catch (e) { return 0; }
+      VokPage.soundOn = true;
       VokPage.soundState();
     }
     return 1;
@@ -308,8 +326,7 @@ mergeInto(LibraryManager.library, {
 
   page_sound_load__deps: ['$VokPage'],
   page_sound_load: function(data, size, music) {
-    var a = VokPage.audio;
-    if (!a) return 0;
+    if (!VokPage.soundOn) return 0;
     var id = VokPage.sounds.length;
     var bytes = HEAPU8.slice(data, data + size);
     if (music) {
@@ -318,7 +335,7 @@ mergeInto(LibraryManager.library, {
     }
     var s = {buffer: null, failed: false, volume: 1, plays: []};
     VokPage.sounds.push(s);
-    a.decodeAudioData(bytes.buffer, function(buffer) {
+    VokPage.decoder.decodeAudioData(bytes.buffer, function(buffer) {
       s.buffer = buffer;
       // Plays asked for while the file was being decoded start now.
       for (var ch in VokPage.channels) {
@@ -343,7 +360,7 @@ mergeInto(LibraryManager.library, {
   page_sound_play: function(channel, sound, loops) {
     var a = VokPage.audio, s = VokPage.sounds[sound];
     VokPage.stop(channel);
-    if (!a || !s) return;
+    if (!VokPage.soundOn || !s) return;
     if (channel < 0) {
       if (!s.url) return;
       var element = new Audio(s.url);
@@ -361,7 +378,7 @@ mergeInto(LibraryManager.library, {
     if (s.failed || s.url) return;
     // Until the first key lets the page sound, an effect is over as soon as it starts, so
     // that none are saved up to be heard all at once.
-    if (a.state !== 'running') return;
+    if (!a || a.state !== 'running') return;
     VokPage.channels[channel] = {source: null, sound: sound, loops: loops, pending: true};
     if (s.buffer) VokPage.begin(channel, sound, loops);
   },
@@ -389,7 +406,8 @@ mergeInto(LibraryManager.library, {
 
   page_channel_volume__deps: ['$VokPage'],
   page_channel_volume: function(channel, volume) {
-    if (VokPage.audio) VokPage.channelGainOf(channel).gain.value = volume / 128;
+    VokPage.channelVolume[channel] = volume / 128;
+    if (VokPage.channelGain[channel]) VokPage.channelGain[channel].gain.value = volume / 128;
   },
 
   page_music_volume__deps: ['$VokPage'],
