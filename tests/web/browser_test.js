@@ -252,6 +252,15 @@ async function run(site, stagec) {
     const later = await toTitle();
     if (!bandDiffers(firstTitle, later)) fail('the title does not show the new record');
     console.log('record and replay kept across a new visit: ok');
+
+    // 6. The page's address sets the game's environment: VOK_SCALE=2 has the game scale its
+    // own picture into a 640 x 480 canvas of 32-bit pixels, the same title twice as large.
+    await page.close();
+    await openPage(context, url + '/vok.html?VOK_SCALE=2');
+    const big = await toTitle();
+    if (big.w !== 640 || big.h !== 480) fail(`VOK_SCALE=2 in the address gave a ${big.w} x ${big.h} canvas`);
+    if (!sameBackdrop(later, big)) fail('the title scaled by the game is not the title doubled');
+    console.log('the address sets the environment (VOK_SCALE=2): ok');
   } finally {
     await browser.close();
     server.close();
@@ -266,6 +275,18 @@ function bandDiffers(a, b) {
       if (a.data.readUInt32LE(i) !== b.data.readUInt32LE(i)) return true;
     }
   return false;
+}
+
+// The title's backdrop at its lower left (nothing moves over it) in the small picture is every
+// second pixel of the doubled one.
+function sameBackdrop(small, big) {
+  for (let y = 190; y < 226; y++)
+    for (let x = 0; x < 170; x++) {
+      const a = small.data.readUInt32LE((y * small.w + x) * 4);
+      const b = big.data.readUInt32LE(((2 * y + 1) * big.w + 2 * x + 1) * 4);
+      if (a !== b) return false;
+    }
+  return true;
 }
 
 // ---- Figures for the README ----------------------------------------------------------------

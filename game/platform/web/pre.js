@@ -7,6 +7,13 @@
 // demonstration in replay/0) comes from vok.data and stays in memory.
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function() {
+  // The game's settings from the environment come from the page's address:
+  // vok.html?VOK_CLASSIC=1 plays as VOK_CLASSIC=1 does on the desktop.
+  if (typeof location !== 'undefined' && typeof URLSearchParams !== 'undefined') {
+    new URLSearchParams(location.search).forEach(function(value, name) {
+      if (/^VOK_[A-Z0-9_]+$/.test(name)) ENV[name] = value;
+    });
+  }
   var kept = ['save', 'config', 'replay/1', 'replay/2'];
   var mkdir = function(d) {
     try { FS.mkdir(d); } catch (e) { /* there already */ }
