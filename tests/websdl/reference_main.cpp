@@ -18,7 +18,12 @@ int main(int argc, char** argv) {
         fprintf(stderr, "websdl_reference: SDL_Init: %s\n", SDL_GetError());
         return 1;
     }
-    const std::string text = RunSdlCases(SdlCases(argv[1]));
+    // The library's own version first: sdl12-compat (1.2.50 and up) is SDL 1.2 over SDL 2,
+    // not the library these cases are compared with.
+    const SDL_version* v = SDL_Linked_Version();
+    char version[64];
+    snprintf(version, sizeof version, "== linked\n%d.%d.%d\n", v->major, v->minor, v->patch);
+    const std::string text = version + RunSdlCases(SdlCases(argv[1]));
     SDL_Quit();
     FILE* f = fopen(argv[2], "wb");
     if (!f || fwrite(text.data(), 1, text.size(), f) != text.size() || fclose(f) != 0) {
