@@ -227,11 +227,10 @@ std::string g_mem_written; // the records saved by the current input, for the ve
 int MemLoad(const char* path, void* buffer, int length) {
     const MemFile* f = FindFile(path);
     if (!f || !f->present) return -1;
-    if (length > 0) {
-        const size_t n = f->bytes.size() < (size_t)length ? f->bytes.size() : (size_t)length;
-        if (n) memcpy(buffer, f->bytes.data(), n);
-    }
-    return 0;
+    if (length <= 0) return 0;
+    const size_t n = f->bytes.size() < (size_t)length ? f->bytes.size() : (size_t)length;
+    if (n) memcpy(buffer, f->bytes.data(), n);
+    return (int)n; // the bytes filled, as a load from the disk tells them
 }
 
 int MemSave(const char* path, const void* buffer, int length) {

@@ -5,6 +5,7 @@
 
 #include "act/act.h"
 #include "function.h"
+#include "notice.h"
 #include "scene.h"
 #include "util_snd.h"
 
@@ -333,6 +334,8 @@ void title_drow() {
     BltNumericImage2(j, 3, 185, 230, 18, 0, 0, 10, 8);
     // 12. Frame overlay.
     if (gameflag[CFG_NO_OVERLAY] == 0) Blt(109, -160, -120);
+    // Saving problems and a repaired config, which would otherwise reach only standard error.
+    notice_drow();
     // 13. The input of the next frame's keys.
     KeyInput();
 }

@@ -14,4 +14,7 @@ add_executable(plugin_diskops_copy_test
   ${PLUGINS_DIR}/diskops/diskops_copy.cpp)
 target_include_directories(plugin_diskops_copy_test PRIVATE ${PLUGINS_DIR}/diskops)
 target_link_libraries(plugin_diskops_copy_test PRIVATE GTest::gtest_main)
+# The tests' own fclose stands between the copy routine and the C library: it can hide a failed
+# last flush, as the Windows C runtime does.
+target_link_options(plugin_diskops_copy_test PRIVATE -Wl,--wrap=fclose)
 gtest_discover_tests(plugin_diskops_copy_test)

@@ -209,11 +209,38 @@ fi
 (cd "$WIN" && wine_host 60 "$LOGS/host-wildcmp.out" wildcmp wildcmp.dll)
 count_host "$LOGS/host-wildcmp.out" "wildcmp under wine" $?
 
+# The faults the diskops host expects in its scratch folder, all of them inside it (as root):
+# device nodes of our own that refuse every write (as the full device does) and take every
+# write (as the null device does), a folder whose 255-byte path leaves no room for a temporary
+# name, and "full", a 64 KB file system filled to the last byte. That one is mounted in a mount
+# namespace of the host's own, which ends with it, and the prefix's server is started inside it
+# so that it sees the mount.
 SCRATCH="$BUILD/scratch"
 rm -rf "$SCRATCH"
-mkdir -p "$SCRATCH"
-(cd "$SCRATCH" && wine_host 60 "$LOGS/host-diskops.out" diskops "$WIN/diskops.dll")
+mkdir -p "$SCRATCH/full" "$SCRATCH/nodes" "$SCRATCH/$(printf 'x%.0s' $(seq 200))/$(printf 'y%.0s' $(seq 54))"
+if ! mknod "$SCRATCH/nodes/full" c 1 7 || ! mknod "$SCRATCH/nodes/null" c 1 3; then
+    fail "diskops: device nodes cannot be made in $SCRATCH (root is needed)"
+fi
+diskops_host() {
+    if ! mount -t tmpfs -o size=64k,mode=0755 vok-full "$SCRATCH/full" ||
+        ! printf 'old contents' > "$SCRATCH/full/old.bin"; then
+        echo "cannot mount a small file system on $SCRATCH/full" > "$LOGS/host-diskops.out"
+        return 1
+    fi
+    yes filler | head -c 100000 > "$SCRATCH/full/filler" 2> /dev/null
+    (cd "$SCRATCH" && wine_host 60 "$LOGS/host-diskops.out" diskops "$WIN/diskops.dll")
+    local rc=$?
+    stop_wine
+    return $rc
+}
+export -f diskops_host wine_host stop_wine
+export SCRATCH LOGS WIN
+stop_wine
+unshare --mount --propagation private bash -c diskops_host
 count_host "$LOGS/host-diskops.out" "diskops under wine" $?
+[ -c "$SCRATCH/nodes/full" ] && [ -c "$SCRATCH/nodes/null" ] &&
+    pass "diskops: the device nodes are still device nodes" ||
+    fail "diskops: a device node was removed or replaced ($(ls -l "$SCRATCH/nodes" | tr '\n' ' '))"
 
 (cd "$WIN" && wine_host 60 "$LOGS/host-resource.out" askline-resource askline.dll present)
 count_host "$LOGS/host-resource.out" "askline dialog resource" $?

@@ -37,14 +37,15 @@ fuzz_build() {
   cmake --build "$fuzz" -j"$jobs" --target "${FUZZ_TARGETS[@]}" >/dev/null || return 1
   local replayc="$root/build/tools/stagec/replayc"
   if ! command -v python3 >/dev/null; then
-    echo "no python3 for the seed maker: fuzzing without packed seeds"
-  elif [ -d "$root/build/game/data" ] && [ -x "$replayc" ]; then
-    python3 "$root/fuzz/make_seeds.py" --game "$root/build/game" --stages "$root/stages" \
-        --replayc "$replayc" --out "$fuzz_seeds" >/dev/null || { echo "seed maker failed"; return 1; }
-  else
-    echo "no normal build with its game directory: fuzzing without packed seeds or pictures"
+    echo "FAILED: no python3 for the seed maker"
+    return 1
   fi
-  return 0
+  if [ ! -d "$root/build/game/data" ] || [ ! -x "$replayc" ]; then
+    echo "FAILED: no normal build with its game directory and replayc (cmake --build build first)"
+    return 1
+  fi
+  python3 "$root/fuzz/make_seeds.py" --game "$root/build/game" --stages "$root/stages" \
+      --replayc "$replayc" --out "$fuzz_seeds" >/dev/null || { echo "seed maker failed"; return 1; }
 }
 
 # The kept inputs of a target: its own and those of the other target of the same file (both

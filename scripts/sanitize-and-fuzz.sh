@@ -49,8 +49,8 @@ if [ "${ACTGAME_FUZZ_ONLY:-0}" != 1 ]; then
 fi
 
 if ! command -v clang++ >/dev/null; then
-  echo "---- fuzz targets: no clang++, skipped"
-  exit $failed
+  echo "---- fuzz targets: FAILED, clang++ is not installed"
+  exit 1
 fi
 
 echo "---- fuzz targets (${seconds}s each, $jobs at a time)"

@@ -179,6 +179,8 @@ bool is_hook_tile(int32_t v);  // 100..118, 200..218
 // ---- Control and rope (act_keys.cpp) -------------------------------------------------------
 void act_keys();
 int GetKyori(int a, int b);
+// The rope holds no object: its hooked-object slot becomes -1 (see act_keys.cpp for when).
+void rope_holds_no_object();
 // The seven game inputs: live buttons in recording mode, decoded replay flags in playback.
 int act_held(int rk);
 int act_jump_pushed();

@@ -140,9 +140,7 @@ void act_init() {
     player[P_HP] = 1;
     player[P_ROPE_LEN] = 32;
     player[P_ROPE_ANGLE] = 0;
-    // No object holds the rope: a zero here would let a hook block in object slot 0 drag a
-    // rope hooked on a tile before the first retraction.
-    player[P_ANCHOR_ITEM] = -1;
+    rope_holds_no_object();
     gameflag[CFG_STAGE] = save_data[SD_STAGE];
     stage = save_data[SD_SET];
 

@@ -42,6 +42,18 @@ inline constexpr const int32_t* DefaultKeyMap(Target t) {
     return kDefaultKeyMap[t == Target::Handheld ? 1 : 0];
 }
 
+// The button entries the input mapping of each build can set: the desktop's keyboard and pad
+// never set the diagonals (1, 3, 5, 7) nor 18, the handheld never sets the diagonals nor 19. A
+// key map entry naming any other value names a button that never goes down.
+inline constexpr uint32_t kProducedButtons[2] = {
+    0xBFF55u, // desktop: 0 2 4 6, 8 to 17, 19
+    0x7FF55u, // handheld: 0 2 4 6, 8 to 18
+};
+inline constexpr bool ProducesButton(Target t, int32_t index) {
+    return index >= 0 && index < 20 &&
+           ((kProducedButtons[t == Target::Handheld ? 1 : 0] >> index) & 1u) != 0;
+}
+
 // The button that confirms a menu choice: A on the desktop, B on the handheld.
 inline constexpr int kOkButton = kHandheld ? 13 : 12;
 inline constexpr int kCancelButton = 15;
@@ -55,6 +67,20 @@ inline constexpr int kAudioBuffer = kHandheld ? 128 : 4096;
 // silent until all effects are stopped.
 inline constexpr bool kFrameWaitSleeps = !kHandheld;
 inline constexpr bool kReleaseFinishedChannels = true;
+
+// Starts SDL's video. SDL_VIDEODRIVER, when set, is used as it is; otherwise only the drivers
+// that open a real window are tried, in order (on the handheld, SDL's own choice). False when
+// none starts; `why` then holds what failed, in one line.
+bool StartVideo(char* why, int size);
+
+// The drivers that open a real window, as SDL_VIDEODRIVER names them. Where X cannot be
+// reached, classic SDL 1.2 falls through to drivers that draw in the terminal as text art
+// (aalib, caca) or take over the console (fbcon), and the SDL 1.2 that runs over SDL 2 (it says
+// 1.2.50 or later) to SDL 2's "offscreen" driver, which shows nothing at all: the desktop build
+// wants a window or nothing. SDL 2 takes a list (and a second start after a failed one is not
+// reliable there); the handheld's SDL has its own driver only.
+inline constexpr const char* kWindowDrivers = "x11";
+inline constexpr const char* kWindowDriversOverSdl2 = "x11,wayland";
 
 // Video mode flags: the handheld always uses a full-screen hardware surface.
 uint32_t VideoFlags(int argc);

@@ -28,13 +28,11 @@ PLUGIN_ENTRY(fRenameFile) {
     return from && to && MoveFileA(from, to) ? 0 : -1;
 }
 
-// argv[0] the source, argv[1] the destination. A failed copy leaves the source alone; after a
-// good copy the result is that of removing the source, and the copy stays either way.
+// argv[0] the source, argv[1] the destination. A failed copy, or one into a device or a pipe,
+// leaves the source alone and gives -1; after a good copy into a regular file the result is that
+// of removing the source, and the copy stays either way.
 PLUGIN_ENTRY(fMoveFile) {
-    const char* from = path_arg(argv, 0);
-    const char* to = path_arg(argv, 1);
-    if (diskops_copy_file(from, to) != 0) return -1;
-    return DeleteFileA(from) ? 0 : -1;
+    return diskops_move_file(path_arg(argv, 0), path_arg(argv, 1));
 }
 
 PLUGIN_ENTRY(fCopyFile) {

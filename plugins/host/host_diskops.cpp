@@ -112,14 +112,33 @@ void copy_file() {
           "CopyFile onto another spelling of itself gives -1");
 }
 
-// No temporary file of a copy is left in the current directory.
-bool no_temporaries() {
-    WIN32_FIND_DATAA found;
-    HANDLE h = FindFirstFileA("*.tmp*", &found);
-    if (h == INVALID_HANDLE_VALUE) return true;
+// No temporary file of a copy is left in the folder (the current one by default). Looked up
+// through the wide-character call, which takes a folder longer than the ANSI path limit.
+bool no_temporaries(const std::string& folder = "") {
+    const std::string pattern = folder + "*.tmp*";
+    wchar_t wide[1024];
+    if (!MultiByteToWideChar(CP_ACP, 0, pattern.c_str(), -1, wide, 1024)) return false;
+    WIN32_FIND_DATAW found;
+    HANDLE h = FindFirstFileW(wide, &found);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD e = GetLastError();
+        if (e == ERROR_FILE_NOT_FOUND) return true;
+        report("  cannot look into '%s': error %lu", folder.c_str(), e);
+        return false;
+    }
     FindClose(h);
-    report("  left over: %s", found.cFileName);
+    report("  left over in '%s': %ls", folder.c_str(), found.cFileName);
     return false;
+}
+
+// True when the path opens and is no file on a disk (a device).
+bool is_device(const char* path) {
+    HANDLE h = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    const DWORD type = GetFileType(h);
+    CloseHandle(h);
+    return type != FILE_TYPE_DISK;
 }
 
 // A copy goes to a temporary file that replaces the destination only once it is whole, so a
@@ -143,6 +162,8 @@ void copy_keeps_destination() {
 
     check(call2("CopyFile", "k_src.bin", "NUL") == 0 && no_temporaries(),
           "CopyFile into the NUL device gives 0");
+    check(call2("MoveFile", "k_src.bin", "NUL") == -1 && read_file("k_src.bin") == bytes_of(70001),
+          "MoveFile into the NUL device gives -1 and keeps the source");
     check(call2("CopyFile", "k_src.bin", "k_new.bin") == 0 &&
               read_file("k_new.bin") == bytes_of(70001) && no_temporaries(),
           "CopyFile to a new file leaves no temporary file");
@@ -173,6 +194,80 @@ void null_arguments() {
         std::snprintf(what, sizeof what, "%s with a null vector or path gives 0", name);
         check(call_entry(find_entry(plugin, name), nullptr) == 0 && call1(name, nullptr) == 0,
               what);
+    }
+}
+
+// The faults the plug-in stage prepares in the scratch folder before this host starts: the
+// folder "full" is a 64 KB file system filled to the last byte, holding "old.bin" ("old
+// contents"); "full" and "null" in the folder "nodes" are device nodes of the stage's own that
+// refuse every write and take every write; kLongFolder, 255 bytes, leaves no room in the
+// Windows path length for a temporary name beside a file of one letter.
+const std::string kLongFolder = std::string(200, 'x') + "\\" + std::string(54, 'y');
+
+void prepared_faults() {
+    const bool ready = read_file("full\\old.bin") == "old contents" && is_device("nodes\\full") &&
+                       is_device("nodes\\null") && is_dir(kLongFolder.c_str());
+    check(ready, "the full disk, the device nodes and the long folder are prepared");
+    if (!ready) return;
+
+    // A copy of 10, 4096 or 70,000 bytes onto an existing file of a full disk fails and keeps
+    // the old file (the two smaller ones fail only when the stream's buffer is flushed, and the
+    // C runtime's fclose hides that); a move keeps its source. The same sizes into a device that
+    // refuses every write fail too; into one that takes them, the copy gives 0 and the move -1.
+    const size_t sizes[] = {10, 4096, 70000};
+    for (size_t n : sizes) {
+        const std::string bytes = bytes_of(n);
+        write_file("f_src.bin", bytes);
+        char what[120];
+        std::snprintf(what, sizeof what, "%u bytes onto a full disk: CopyFile and MoveFile give -1",
+                      static_cast<unsigned>(n));
+        const int32_t c = call2("CopyFile", "f_src.bin", "full\\old.bin");
+        const int32_t m = call2("MoveFile", "f_src.bin", "full\\old.bin");
+        check(c == -1 && m == -1 && read_file("full\\old.bin") == "old contents" &&
+                  read_file("f_src.bin") == bytes && no_temporaries("full\\"),
+              what, "copy %d, move %d, old file '%.20s'", c, m, read_file("full\\old.bin").c_str());
+
+        std::snprintf(what, sizeof what,
+                      "%u bytes into a device that refuses writes: -1, the source kept",
+                      static_cast<unsigned>(n));
+        const int32_t cf = call2("CopyFile", "f_src.bin", "nodes\\full");
+        const int32_t mf = call2("MoveFile", "f_src.bin", "nodes\\full");
+        check(cf == -1 && mf == -1 && read_file("f_src.bin") == bytes && is_device("nodes\\full"),
+              what, "copy %d, move %d", cf, mf);
+
+        std::snprintf(what, sizeof what,
+                      "%u bytes into a device that takes them: copy 0, move -1, the source kept",
+                      static_cast<unsigned>(n));
+        const int32_t cn = call2("CopyFile", "f_src.bin", "nodes\\null");
+        const int32_t mn = call2("MoveFile", "f_src.bin", "nodes\\null");
+        check(cn == 0 && mn == -1 && read_file("f_src.bin") == bytes && is_device("nodes\\null"),
+              what, "copy %d, move %d", cn, mn);
+    }
+    check(no_temporaries("nodes\\"), "no temporary file beside the device nodes");
+
+    // Names at the length limit. A name of 255 bytes: the temporary file takes a short name
+    // beside it. A file of one letter in the 255-byte folder: no temporary name fits in the
+    // path length, and the copy is written in place. Both give 0 and leave no temporary file.
+    const std::string long_name(255, 'n');
+    const std::string in_long_folder = kLongFolder + "\\a";
+    for (const std::string& name : {long_name, in_long_folder}) {
+        const std::string folder = name == long_name ? "" : kLongFolder + "\\";
+        write_file(name.c_str(), "old");
+        write_file("l_src.bin", bytes_of(70000));
+        char what[120];
+        std::snprintf(what, sizeof what, "CopyFile onto a file whose path is %u bytes long gives 0",
+                      static_cast<unsigned>(name.size()));
+        const int32_t r = call2("CopyFile", "l_src.bin", name.c_str());
+        check(r == 0 && read_file(name.c_str()) == bytes_of(70000) && no_temporaries(folder), what,
+              "result %d", r);
+        std::snprintf(what, sizeof what,
+                      "MoveFile onto a file whose path is %u bytes long gives 0 and moves",
+                      static_cast<unsigned>(name.size()));
+        write_file("l_src.bin", "moved");
+        const int32_t m = call2("MoveFile", "l_src.bin", name.c_str());
+        check(m == 0 && read_file(name.c_str()) == "moved" && !is_file("l_src.bin") &&
+                  no_temporaries(folder),
+              what, "result %d", m);
     }
 }
 
@@ -228,6 +323,7 @@ int run_diskops(const char* dll) {
     copy_file();
     copy_keeps_destination();
     move_file();
+    prepared_faults();
     directories();
     null_arguments();
     return finish();

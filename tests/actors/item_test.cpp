@@ -433,7 +433,7 @@ TEST_F(ItemTest, AVerticalLiftDoesNotMoveThePlayer) {
 }
 
 // The wall stop belongs to the movement unit; this checks that the lift hands the pushed
-// player to it. Skipped while that unit is still a placeholder.
+// player to it.
 TEST_F(ItemTest, ALiftPushingThePlayerIntoAWallIsStoppedByTheWallStop) {
     // Wall tiles 250 (walls for the player, no obstacle for lifts) in columns 2 and 4 at the
     // rows of the wall probes of a player standing at y 131.
@@ -442,8 +442,7 @@ TEST_F(ItemTest, ALiftPushingThePlayerIntoAWallIsStoppedByTheWallStop) {
     player[P_X] = 107;
     player[P_Y] = 131;
     idou_r(1);
-    const bool wall_stop_present = player[P_X] == 106;
-    if (!wall_stop_present) GTEST_SKIP() << "idou_r is not implemented yet";
+    ASSERT_EQ(player[P_X], 106) << "the wall stop of a walk into the wall";
 
     player[P_X] = 106;
     player[P_ROPE_LOCKED] = 0;
@@ -469,7 +468,7 @@ TEST_F(ItemTest, AVerticalHookBlockDraggingTheAnchorRunsTheWallStops) {
     player[P_X] = 107;
     player[P_Y] = 131;
     idou_r(1);
-    if (player[P_X] != 106) GTEST_SKIP() << "idou_r is not implemented yet";
+    ASSERT_EQ(player[P_X], 106) << "the wall stop of a walk into the wall";
 
     struct Case {
         int kind;
@@ -544,7 +543,7 @@ TEST_F(ItemTest, ASolidBlockCatchesTheRopeAtTheGridCellUnderTheTip) {
         HoldButtons({BTN_A});
         KeyInput();
         act_keys();
-        if (play_time[0] == 0) GTEST_SKIP() << "act_keys is not implemented yet";
+        ASSERT_NE(play_time[0], 0) << "the control step ticks the stage clock";
         EXPECT_EQ(player[P_HANGING], c.hooks ? 1 : 0) << c.kind;
         if (c.hooks) {
             // the cell holding the tip at length 49, height 81: column 3, bottom edge 80

@@ -57,7 +57,8 @@ std::vector<AssetCase> asset_table() {
         {"image/title/option2.bmp", PICTURE, 1, 1, true},
         {"image/sys/fonts2.bmp", PICTURE, 100, 136,
          true}, // digits 10 x 8, labels 100 x 8 up to y 128
-        {"image/sys/waku.bmp", PICTURE, 480, 360, true}, // drawn at (-160, -120) over 320 x 240
+        {"image/sys/waku.bmp", PICTURE, 480, 360, true},  // drawn at (-160, -120) over 320 x 240
+        {"image/sys/notice.bmp", PICTURE, 96, 36, false}, // ASCII 32..95, 6 x 9 cells, 16 a row
         {"image/sys/menu.bmp", PICTURE, 1, 1, true},
         {"image/sys/input.bmp", PICTURE, 320, 160,
          true}, // pads 64 x 64 up to (256, 64), keys at y 128
@@ -343,6 +344,27 @@ TEST_F(Assets, FontDigitsAndLabelsFitBesideTheirNumbers) {
     EXPECT_EQ(p.opaque(0, 8, 20, 8) + p.opaque(30, 8, 20, 8) + p.opaque(60, 8, 40, 8), 0);
 }
 
+// The notice font: every cell is a solid plate (a line reads as one band over any picture), and
+// each character a notice uses has a glyph of its own on it.
+TEST_F(Assets, NoticeFontHasAGlyphForEveryCharacterOfTheNotices) {
+    Pic p = load_pic("image/sys/notice.bmp");
+    ASSERT_TRUE(p.ok);
+    const int plate = p.at(0, 0);
+    auto cell = [&](char ch) { return p.cell((ch - 32) % 16 * 6, (ch - 32) / 16 * 9, 6, 9); };
+    const std::vector<uint8_t> space = cell(' ');
+    EXPECT_EQ(std::count(space.begin(), space.end(), plate), 6 * 9) << "the space is all plate";
+    EXPECT_NE(plate, 0) << "the plate is not black";
+    std::set<std::vector<uint8_t>> seen;
+    const std::string used = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789:./-_()";
+    for (char ch : used) {
+        const std::vector<uint8_t> c = cell(ch);
+        EXPECT_GE(6 * 9 - std::count(c.begin(), c.end(), plate), 5) << "'" << ch << "' is empty";
+        EXPECT_EQ(std::count(c.begin(), c.end(), 0), 0) << "'" << ch << "' has see-through pixels";
+        seen.insert(c);
+    }
+    EXPECT_EQ(seen.size(), used.size()) << "two characters share a glyph";
+}
+
 TEST_F(Assets, OverlaysLeavePlayAndCursorVisible) {
     Pic waku = load_pic("image/sys/waku.bmp");
     ASSERT_TRUE(waku.ok);
@@ -366,7 +388,14 @@ TEST_F(Assets, OverlaysLeavePlayAndCursorVisible) {
     EXPECT_NE(input.cell(0, 128, 32, 32), input.cell(32, 128, 32, 32));
 }
 
-TEST_F(Assets, TunesLoadAndLoopWithoutASeam) {
+// The largest step between neighbouring samples in [first, last).
+double largest_step(const std::vector<float>& s, size_t first, size_t last) {
+    double m = 0;
+    for (size_t i = first + 1; i < last; i++) m = std::max(m, double(std::fabs(s[i] - s[i - 1])));
+    return m;
+}
+
+TEST_F(Assets, TunesLastAMinuteAndLoopWithoutASeam) {
     ASSERT_TRUE(audio_open) << Mix_GetError();
     for (const AssetCase& c : asset_table()) {
         if (c.kind != TUNE) continue;
@@ -379,22 +408,51 @@ TEST_F(Assets, TunesLoadAndLoopWithoutASeam) {
         int rate = 0;
         std::vector<float> s = decode(path, &rate);
         ASSERT_GT(rate, 0);
-        double seconds = double(s.size()) / rate;
-        EXPECT_GE(seconds, 20.0);
-        EXPECT_LE(seconds, 40.0);
-        // Across the loop point the wave moves no more than it does between neighbouring samples
-        // elsewhere: compare the jump from the last sample to the first with the typical step.
-        double step = 0;
-        for (size_t i = 1; i < s.size(); i++) step += std::fabs(s[i] - s[i - 1]);
-        step /= double(s.size() - 1);
-        EXPECT_LE(std::fabs(s.back() - s.front()), 6 * step + 0.01) << "click at the loop point";
+        const size_t n = s.size();
+        double seconds = double(n) / rate;
+        EXPECT_GE(seconds, 60.0);
+        EXPECT_LE(seconds, 90.0);
+        // Across the loop point the wave moves as it does elsewhere: the jump from the last
+        // sample to the first is no bigger than 19 in 20 of the tune's own steps, nor than any
+        // step of the 10 ms on either side of it; so is the change of slope there.
+        std::vector<float> steps(n - 1);
+        for (size_t i = 1; i < n; i++) steps[i - 1] = std::fabs(s[i] - s[i - 1]);
+        std::nth_element(steps.begin(), steps.begin() + steps.size() * 95 / 100, steps.end());
+        const double typical = steps[steps.size() * 95 / 100];
+        const size_t near = size_t(rate / 100);
+        const double around = std::max(largest_step(s, 0, near), largest_step(s, n - near, n));
+        const double seam = std::fabs(s.front() - s.back());
+        std::printf("%s: %.2f s, seam step %.4f, 95th-percentile step %.4f, largest near %.4f\n",
+                    path.c_str(), seconds, seam, typical, around);
+        EXPECT_LE(seam, typical) << "a step at the loop point";
+        EXPECT_LE(seam, around) << "a step at the loop point";
+        const double slope_change = std::fabs(s[0] - 2 * s[n - 1] + s[n - 2]);
+        double slope_around = 0;
+        for (size_t i = 2; i < near; i++) {
+            slope_around =
+                std::max(slope_around, double(std::fabs(s[i] - 2 * s[i - 1] + s[i - 2])));
+            slope_around = std::max(slope_around,
+                                    double(std::fabs(s[n - i] - 2 * s[n - i - 1] + s[n - i - 2])));
+        }
+        EXPECT_LE(slope_change, slope_around) << "a kink at the loop point";
+        // Not a shorter loop played over again to make up the length: halves, thirds and
+        // quarters of the tune differ.
+        for (size_t parts : {2, 3, 4}) {
+            size_t p = n / parts;
+            double diff = 0, energy = 0;
+            for (size_t i = 0; i + p < n; i++) {
+                diff += double(s[i] - s[i + p]) * (s[i] - s[i + p]);
+                energy += double(s[i]) * s[i];
+            }
+            EXPECT_GT(diff, 0.25 * energy) << "the tune repeats itself every 1/" << parts;
+        }
         float peak = 0;
         for (float v : s) peak = std::max(peak, std::fabs(v));
         EXPECT_GT(peak, 0.3f);
     }
 }
 
-TEST_F(Assets, EffectsLoadAndAreShort) {
+TEST_F(Assets, EffectsLoadAreShortAndStartSoftly) {
     ASSERT_TRUE(audio_open) << Mix_GetError();
     for (const AssetCase& c : asset_table()) {
         if (c.kind != EFFECT) continue;
@@ -411,8 +469,19 @@ TEST_F(Assets, EffectsLoadAndAreShort) {
         EXPECT_LE(seconds, 0.6);
         float peak = 0;
         for (float v : s) peak = std::max(peak, std::fabs(v));
-        EXPECT_GT(peak, 0.3f);
+        EXPECT_GT(peak, 0.3f * 0.4f / 0.97f) << "silent"; // effects peak at -8 dB
         EXPECT_LT(std::fabs(s.back()), 0.02f) << "ends on a click";
+        // An attack of 2 ms or more from silence: nothing reaches a tenth of the peak in the
+        // first 0.3 ms, nor half of it in the first millisecond.
+        for (size_t i = 0; i < size_t(rate) / 1000 && i < s.size(); i++) {
+            double limit = i < size_t(rate) * 3 / 10000 ? 0.1 : 0.5;
+            ASSERT_LT(std::fabs(s[i]), limit * peak) << "starts on a click, sample " << i;
+        }
+        // No flat top: a square wave held at one level spends a third of its time or more at its
+        // peak; a decaying blip a few hundredths of it.
+        size_t top = 0;
+        for (float v : s) top += std::fabs(v) >= 0.95f * peak;
+        EXPECT_LT(double(top) / double(s.size()), 0.1) << "flat-topped";
     }
 }
 

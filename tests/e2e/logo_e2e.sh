@@ -1,7 +1,7 @@
 #!/bin/bash
 # End to end: the real program in a virtual X server shows the logo picture (drawn with its
-# colour key) in its scaled window, a real Escape key press ends it with status 0, and the
-# config record is then on disk as 4096 bytes.
+# colour key) in its scaled window of class "vok", a real Escape key press ends it with status
+# 0, and the config record is then on disk as 4096 bytes.
 # usage: logo_e2e.sh GAME_BINARY
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -22,6 +22,7 @@ sleep 0.5
 import -window "$win" "$work/shot.png" || { echo "screenshot failed"; exit 1; }
 # The window is the picture at a whole scale (3 on this 1280 x 1024 screen).
 size=$(window_size "$win")
+class=$(window_class "$win")
 n=$(( ${size%x*} / 320 ))
 left=$(pixel_at "$work/shot.png" $((80 * n)) $((120 * n)))
 right=$(pixel_at "$work/shot.png" $((240 * n)) $((120 * n)))
@@ -33,6 +34,7 @@ ok=1
 [ "$size" = "$((320 * n))x$((240 * n))" ] && [ "$n" -ge 1 ] || { echo "window is $size, not a whole scale of 320x240"; ok=0; }
 [ "$left" = "255,0,0" ] || { echo "logo left half is $left, expected 255,0,0"; ok=0; }
 [ "$right" = "0,0,255" ] || { echo "logo right half is $right, expected 0,0,255"; ok=0; }
+[ "$class" = '"vok", "vok"' ] || { echo "the window's class is '$class', expected \"vok\", \"vok\""; ok=0; }
 [ "$status" = "0" ] || { echo "exit status $status, expected 0"; ok=0; }
 size=$(stat -c %s "$work/save/config" 2>/dev/null || echo missing)
 [ "$size" = "4096" ] || { echo "save/config is $size bytes, expected 4096"; ok=0; }

@@ -1,6 +1,6 @@
 # Shared helpers of the end-to-end tests: a private Xvfb, bounded waits, real key presses.
 # Source this file; it defines game_folder, start_xvfb, stop_xvfb, wait_window, launch_game,
-# press_key, pixel_at, wait_exit, word, window_size, same_picture and wait_picture.
+# press_key, pixel_at, wait_exit, word, window_size, window_class, same_picture and wait_picture.
 
 # A run against another SDL 1.2 (E2E_SDL_LIBDIR) that is not in place fails at once.
 if [ -n "${E2E_SDL_LIBDIR:-}" ] && [ ! -e "$E2E_SDL_LIBDIR/libSDL-1.2.so.0" ]; then
@@ -135,3 +135,6 @@ wait_picture() {
 
 # word FILE INDEX: the signed 32-bit little-endian word at INDEX.
 word() { od -An -t d4 -j $(( $2 * 4 )) -N 4 "$1" 2>/dev/null | tr -d ' '; }
+
+# window_class WINDOW: prints the window's WM_CLASS as xprop gives it, '"name", "class"'.
+window_class() { xprop -id "$1" WM_CLASS 2>/dev/null | sed -n 's/^WM_CLASS(STRING) = //p'; }

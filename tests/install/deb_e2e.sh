@@ -1,10 +1,13 @@
 #!/bin/bash
 # The Debian package, end to end: cpack makes vok_<version>_<arch>.deb with the library
-# dependencies dpkg-shlibdeps found; lintian reports no error on it; unpacked into a temporary
+# dependencies dpkg-shlibdeps found; lintian reports no error on it and, with its notes shown, no
+# hardening note and no needless section; the program is a position-independent executable with
+# read-only relocations bound at start-up and no .comment section. Unpacked into a temporary
 # root (dpkg-deb -x), its /usr/games/vok is started in a virtual X server with a temporary
-# XDG_DATA_HOME, the demonstration is chosen on the title and played to its end, and Escape
-# quits. Then the player's folder holds the saves and the demonstration's last-run replay, and
-# nothing under the unpacked root has changed.
+# XDG_DATA_HOME; its window's class is the one the menu entry names (StartupWMClass); the
+# demonstration is chosen on the title and played to its end, and Escape quits. Then the
+# player's folder holds the saves and the demonstration's last-run replay, and nothing under the
+# unpacked root has changed.
 # usage: deb_e2e.sh BUILD_DIR
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -23,7 +26,7 @@ deb="$work/pkg/vok_${version}_$(dpkg --print-architecture).deb"
 [ -f "$deb" ] || { ls "$work/pkg"; echo "no $deb"; exit 1; }
 
 # lintian takes a few seconds: it runs while the game plays.
-lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 &
+lintian --fail-on error --display-info "$deb" >"$work/lintian.log" 2>&1 &
 lintian_pid=$!
 
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -41,6 +44,18 @@ grep -q "actgame_gp2x\|/save/\|/replay/[12]/" "$work/contents" \
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root" || { echo "dpkg-deb -x failed"; exit 1; }
+program="$root/usr/lib/games/vok/actgame"
+# (Each listing goes to a file first: grep -q ending a pipe early would fail it under pipefail.)
+for what in sections:-S dynamic:-d segments:-l symbols:--dyn-syms; do
+  readelf -W "${what#*:}" "$program" >"$work/${what%%:*}.txt" || fail "readelf ${what#*:} failed"
+done
+grep -q ' \.comment ' "$work/sections.txt" && fail "$program has a .comment section"
+grep -Eq 'FLAGS_1.*\bNOW\b.*\bPIE\b|FLAGS_1.*\bPIE\b.*\bNOW\b' "$work/dynamic.txt" \
+  || fail "$program is not a PIE bound at start-up: $(grep FLAGS "$work/dynamic.txt")"
+grep -q GNU_RELRO "$work/segments.txt" || fail "$program has no read-only relocations"
+grep -q ' __[a-z]*_chk@' "$work/symbols.txt" || fail "$program calls no checked (fortified) function"
+entry=$(ls "$root"/usr/share/applications/*.desktop | head -1)
+grep -qx 'StartupWMClass=vok' "$entry" || fail "$entry does not name the window class vok"
 tree() { (cd "$root" && find . -printf '%p %y %s %m %T@ %l\n' | sort); }
 before=$(tree)
 
@@ -51,6 +66,8 @@ start_xvfb || exit 1
 (SDL_AUDIODRIVER=dummy exec "$root/usr/games/vok" >"$work/out.log" 2>&1) &
 pid=$!
 win=$(wait_window vok 10) || { cat "$work/out.log"; exit 1; }
+class=$(window_class "$win")
+[ "$class" = '"vok", "vok"' ] || fail "the window's class is '$class', expected \"vok\", \"vok\""
 sleep 0.5
 press_key "$win" x      # the jump key ends the logo
 sleep 1
@@ -91,6 +108,9 @@ lintian_pid=""
 if [ "$lintian_status" != 0 ] || grep -q "^E:" "$work/lintian.log"; then
   cat "$work/lintian.log"
   fail "lintian: status $lintian_status"
+fi
+if grep -E ': (hardening-|binary-has-unneeded-section)' "$work/lintian.log"; then
+  fail "lintian has hardening or section notes"
 fi
 
 [ $ok -eq 1 ] && echo "Debian package: ok ($(basename "$deb"))"

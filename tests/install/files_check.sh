@@ -1,7 +1,9 @@
 #!/bin/bash
 # The desktop files as the build makes them: the menu entry passes desktop-file-validate, the
 # AppStream metadata passes appstreamcli (offline, pedantic), the manual page formats without a
-# warning, and the six hicolor icons are PNGs of their own sizes with transparent corners.
+# warning, and the six hicolor icons are PNGs of their own sizes with transparent corners. The
+# licence: LICENSE is the MIT licence, the package's copyright file is in the machine-readable
+# format and holds the same licence text for every file, and the metadata names it.
 # usage: files_check.sh BUILD_DIR PACKAGING_SOURCE_DIR
 set -uo pipefail
 build=$1
@@ -25,7 +27,47 @@ else
   grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" \
     || { echo "$metainfo does not launch $id.desktop"; ok=0; }
   grep -q "<screenshot type=\"default\">" "$metainfo" || { echo "no default screenshot"; ok=0; }
+  grep -q "<project_license>MIT</project_license>" "$metainfo" || { echo "the metadata names no MIT licence"; ok=0; }
+  grep -q "<metadata_license>CC0-1.0</metadata_license>" "$metainfo" || { echo "the metadata's own licence is not CC0-1.0"; ok=0; }
 fi
+
+python3 - "$src/../LICENSE" "$src/copyright" >"$work/licence.log" 2>&1 <<'PY' || { cat "$work/licence.log"; ok=0; }
+import re, sys
+licence, copyright = (open(p, encoding="utf-8").read() for p in sys.argv[1:3])
+bad = 0
+def fail(*what):
+    global bad
+    print(*what); bad = 1
+head, _, terms = licence.partition("\n\nPermission is hereby granted")
+if head.split("\n") != ["MIT License", "", "Copyright (c) 2027 The vok developers"]:
+    fail("LICENSE does not open with the MIT licence's title and the copyright line:", repr(head))
+terms = "Permission is hereby granted" + terms
+# The copyright file: paragraphs of fields, continuation lines start with a blank, a lone "."
+# stands for an empty line.
+paragraphs = []
+for block in re.split(r"\n\s*\n", copyright.strip("\n")):
+    fields, key = {}, None
+    for line in block.split("\n"):
+        if line.startswith((" ", "\t")) and key:
+            fields[key] += "\n" + ("" if line.strip() == "." else line[1:])
+        else:
+            key, _, value = line.partition(":")
+            if not value and not line.endswith(":"):
+                fail("not a field:", repr(line))
+            fields[key] = value.strip()
+    paragraphs.append(fields)
+if paragraphs[0].get("Format") != "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/":
+    fail("the copyright file's header names no machine-readable format:", paragraphs[0])
+files = [p for p in paragraphs if "Files" in p]
+if [p["Files"] for p in files] != ["*"] or files[0].get("License") != "Expat" or \
+        files[0].get("Copyright") != "2027 The vok developers":
+    fail("the copyright file does not give every file to The vok developers under Expat:", files)
+texts = [p["License"] for p in paragraphs if "Files" not in p and "License" in p]
+if len(texts) != 1 or texts[0].split("\n", 1)[0] != "Expat" or \
+        texts[0].split("\n", 1)[1].strip() != terms.strip():
+    fail("the copyright file's Expat text is not the text of LICENSE")
+sys.exit(bad)
+PY
 
 LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$src/vok.6" >"$work/man.txt" 2>"$work/man.log" \
   || { echo "man failed"; ok=0; }

@@ -8,6 +8,8 @@
 
 #include "act/act.h"
 #include "fixtures.h"
+#include "notice.h"
+#include "save_faults.h"
 #include "title.h"
 
 class TitleTest : public SceneTest {
@@ -566,4 +568,68 @@ TEST_F(TitleTest, MusicStartsOnEntryAndStopsOnRelease) {
     EXPECT_EQ(soundPlayingBgm(), 0);
     title_relese();
     EXPECT_EQ(soundPlayingBgm(), -1);
+}
+
+// ---- Notices --------------------------------------------------------------------------------
+
+// A notice font whose cell of character c is filled with palette index 100 + (c - 32), so that
+// the text drawn can be read back from the screen.
+void WriteNoticeFont() {
+    WriteBmp("image/sys/notice.bmp", 96, 36,
+             [](int x, int y) { return 100 + x / 6 + 16 * (y / 9); });
+}
+
+// The text of the notice line whose cells start at height y, read from the screen: every cell
+// from the left edge that holds a character of the font.
+std::string NoticeAt(int y) {
+    std::string s;
+    for (int x = 0; x + 6 <= 320; x += 1) {
+        int v = ScreenPixel(x + 3, y + 4);
+        if (v < 100 || v >= 164) {
+            if (!s.empty()) break;
+            continue;
+        }
+        s += char(32 + v - 100);
+        x += 5;
+    }
+    return s;
+}
+
+// What went wrong with saving reaches the screen, not only standard error: a failed save puts
+// its line on the title (over everything, the frame overlay too), in capitals, for five seconds;
+// a second notice stands above the first. Without the font nothing is drawn, and nothing fails.
+TEST_F(TitleTest, ASavingProblemIsShownOnTheTitleForFiveSeconds) {
+    WriteNoticeFont();
+    WriteBmpFilled("image/sys/waku.bmp", 640, 480, 50);
+    gameflag[CFG_NO_OVERLAY] = 0;
+    StderrCapture err;
+    EXPECT_EQ(SaveGameFlag("gone/config"), -1);
+    EXPECT_EQ(err.Stop().size(), 1u);
+    Init();
+    F();
+    EXPECT_EQ(NoticeAt(212), " NOT SAVED: GONE/ IS MISSING ");
+    EXPECT_EQ(ScreenPixel(5, 5), 50) << "the overlay elsewhere";
+    notice_post("the settings were damaged and have been repaired");
+    for (int i = 2; i < NOTICE_FRAMES; i++) F();
+    EXPECT_EQ(NoticeAt(203), " NOT SAVED: GONE/ IS MISSING ");
+    EXPECT_EQ(NoticeAt(212), " THE SETTINGS WERE DAMAGED AND HAVE BEEN REPAIRED ");
+    F(); // the first line's last frame
+    F();
+    EXPECT_EQ(NoticeAt(203), "");
+    EXPECT_EQ(NoticeAt(212), " THE SETTINGS WERE DAMAGED AND HAVE BEEN REPAIRED ");
+    for (int i = 0; i < 5; i++) F();
+    EXPECT_EQ(NoticeAt(212), "");
+    EXPECT_EQ(ScreenPixel(160, 215), 50) << "the overlay where the line was";
+    EXPECT_EQ(notice_count(), 0);
+    // The same folder failing again is not said again; without the font nothing is drawn.
+    title_relese();
+    EXPECT_EQ(SaveGameFlag("gone/config"), -1);
+    EXPECT_EQ(notice_count(), 0);
+    remove("image/sys/notice.bmp");
+    ForgetSaveFailures();
+    EXPECT_EQ(SaveGameFlag("gone/config"), -1);
+    Init();
+    F();
+    EXPECT_EQ(NoticeAt(212), "");
+    EXPECT_EQ(notice_count(), 1);
 }

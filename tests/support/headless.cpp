@@ -12,6 +12,7 @@
 
 #include "act/act.h"
 #include "init.h"
+#include "notice.h"
 
 namespace fs = std::filesystem;
 
@@ -65,8 +66,9 @@ void HeadlessTest::SetUp() {
         MakeDirs(sub);
     ReleaseInput();
     HoldButtons({});
-    // No save failure of the test before: its report and its work-save copy.
+    // No save failure of the test before: its report, its notice and its work-save copy.
     ForgetSaveFailures();
+    notice_clear();
     work_save_forget();
 }
 

@@ -1,6 +1,8 @@
-// Seven looping tunes, composed from a chord progression and a seeded phrase generator and
-// rendered around a circle: every note tail that runs past the end sounds again at the start, so
-// the last sample leads straight into the first and the loop has no seam.
+// Seven looping tunes, composed from two chord progressions and a seeded phrase generator in the
+// form A B A' (a theme, a second section with its own chords and texture, the theme again with new
+// phrase endings), 68 to 81 s before they loop, and rendered around a circle: every note tail
+// that runs past the end sounds again at the start, so the last sample leads straight into the
+// first and the loop has no seam.
 #include "assetgen.h"
 #include "audio_out.h"
 #include "synth.h"
@@ -14,6 +16,9 @@
 namespace {
 
 constexpr float kMusicDb = -20.0f;
+// No tune peaks above -6 dB of full scale: with eight effects over it the mix stays inside the
+// mixer's headroom (game/util_snd.cpp).
+constexpr float kMusicPeak = 0.5f;
 
 const int kMajor[7] = {0, 2, 4, 5, 7, 9, 11};
 const int kMinor[7] = {0, 2, 3, 5, 7, 8, 10};
@@ -38,6 +43,10 @@ struct Tune {
     bool pad;       // sustained chord instead of the arpeggio
     int bass_style; // 0 root-fifth, 1 octave bounce, 2 long notes
     float swing;    // 0 straight
+    // The second section: eight bars of other chords, with the arpeggio and the pad swapped.
+    int chords_b[8];
+    int drums_b;
+    int bass_b;
 };
 
 const Tune kTunes[7] = {
@@ -54,6 +63,9 @@ const Tune kTunes[7] = {
      true,
      false,
      1,
+     0,
+     {3, 4, 5, 2, 3, 4, 1, 4},
+     DR_DRIVE,
      0},
     {"sound/bgm/02.ogg",
      "Meadow Run",
@@ -68,7 +80,10 @@ const Tune kTunes[7] = {
      true,
      false,
      0,
-     0.12f},
+     0.12f,
+     {5, 3, 0, 4, 5, 3, 1, 4},
+     DR_LIGHT,
+     2},
     {"sound/bgm/03.ogg",
      "Ruins Swing",
      126,
@@ -82,6 +97,9 @@ const Tune kTunes[7] = {
      true,
      false,
      1,
+     0,
+     {3, 3, 6, 6, 5, 5, 4, 4},
+     DR_ROCK,
      0},
     {"sound/bgm/04.ogg",
      "Deep Cave",
@@ -96,7 +114,10 @@ const Tune kTunes[7] = {
      false,
      true,
      2,
-     0},
+     0,
+     {5, 6, 0, 0, 3, 3, 4, 4},
+     DR_DRIVE,
+     1},
     {"sound/bgm/05.ogg",
      "Sky Tower",
      152,
@@ -110,7 +131,10 @@ const Tune kTunes[7] = {
      true,
      false,
      1,
-     0},
+     0,
+     {5, 6, 0, 5, 3, 6, 4, 4},
+     DR_LIGHT,
+     2},
     {"sound/bgm/06.ogg",
      "Last Climb",
      138,
@@ -124,6 +148,9 @@ const Tune kTunes[7] = {
      true,
      false,
      1,
+     0,
+     {3, 4, 5, 2, 3, 5, 4, 4},
+     DR_ROCK,
      0},
     {"sound/bgm/07.ogg",
      "Crystal Dream",
@@ -138,7 +165,10 @@ const Tune kTunes[7] = {
      false,
      true,
      2,
-     0},
+     0,
+     {1, 1, 4, 4, 5, 5, 1, 4},
+     DR_MARCH,
+     1},
 };
 
 struct Song {
@@ -147,10 +177,15 @@ struct Song {
     float step; // samples per sixteenth note
 };
 
+// Every voice sounds this much later than its place on the beat grid, so the loop point lies
+// 10 ms before the first downbeat, where every onset is 40 ms or more away: the seam falls on the
+// tails of the last bar's notes and moves like any other stretch of them.
+constexpr size_t kLoopLead = kRate / 100;
+
 // Adds a voice starting at sample `at`, wrapping past the end of the loop.
 template <typename F> void add_voice(Song& s, double at, float seconds, F&& f) {
     size_t n = size_t(seconds * kRate);
-    size_t start = size_t(at);
+    size_t start = size_t(at) + kLoopLead;
     for (size_t i = 0; i < n; i++) s.buf[(start + i) % s.len] += f(float(i) / kRate);
 }
 
@@ -298,34 +333,115 @@ void compose_bar(int chord, Rng& r, int bar_in_phrase, int* degree, bool slow, b
     }
 }
 
-std::vector<float> render(const Tune& t) {
-    Song s;
-    s.step = float(kRate * 60.0 / t.bpm / 4.0);
-    s.len = size_t(std::lround(double(s.step) * 16 * t.bars));
-    s.buf.assign(s.len, 0.0f);
-    Rng r{t.seed};
-    bool slow = t.bpm < 110;
+// One bar of the song: its chord and the texture of its section.
+struct Bar {
+    int chord;
+    int drums;
+    bool arp, pad;
+    int bass_style;
+    bool fill; // the last bar of a section: the drums lead into the next one
+};
 
-    // Melody: phrases of four bars; the first phrase returns with a new ending and at the close.
-    std::vector<Note> mel;
-    int phrases = t.bars / 4;
-    std::vector<Note> a_phrase, b_phrase;
-    for (int p = 0; p < phrases; p++) {
-        std::vector<Note> ph;
-        int degree = 2;
-        bool is_a = (p % 2 == 0) || p == phrases - 1;
-        Rng pr{t.seed * 31 + uint32_t(is_a ? 1 : 2 + p)};
-        for (int b = 0; b < 4; b++) {
-            int bar = p * 4 + b;
-            bool cadence = b == 3 && p == phrases - 1;
-            Rng& use = (b == 3 && p > 0) ? r : pr;
-            compose_bar(t.chords[bar], use, b, &degree, slow, cadence, &ph);
-        }
-        for (Note n : ph) {
-            n.step += p * 64;
-            mel.push_back(n);
+enum { SECTION_A, SECTION_B, SECTION_A2, SECTIONS };
+
+int section_bars(const Tune& t, int section) {
+    return section == SECTION_B ? 8 : t.bars;
+}
+
+std::vector<Bar> song_bars(const Tune& t) {
+    std::vector<Bar> bars;
+    for (int sec = 0; sec < SECTIONS; sec++) {
+        const bool b = sec == SECTION_B;
+        const int n = section_bars(t, sec);
+        for (int i = 0; i < n; i++) {
+            Bar bar;
+            bar.chord = b ? t.chords_b[i] : t.chords[i];
+            bar.drums = b ? t.drums_b : t.drums;
+            bar.arp = b ? !t.arp : t.arp;
+            bar.pad = b ? !t.pad : t.pad;
+            bar.bass_style = b ? t.bass_b : t.bass_style;
+            bar.fill = i == n - 1;
+            bars.push_back(bar);
         }
     }
+    return bars;
+}
+
+// The melody of one section, in phrases of four bars from `first_bar` on. In the theme the even
+// phrases (and the last) share one seed, so the tune comes back; the running generator `r` gives
+// each phrase after the first its own last bar, so the theme's return ends its phrases anew.
+// The second section has seeds of its own and starts higher. Only the song's last bar closes on
+// the tonic, which leads into the loop.
+void compose_section(const Tune& t, const std::vector<Bar>& bars, int section, int first_bar,
+                     bool last, Rng& r, std::vector<Note>* mel) {
+    const bool slow = t.bpm < 110;
+    const int phrases = section_bars(t, section) / 4;
+    for (int p = 0; p < phrases; p++) {
+        std::vector<Note> ph;
+        int degree = section == SECTION_B ? 4 : 2;
+        bool is_a = (p % 2 == 0) || p == phrases - 1;
+        uint32_t seed = section == SECTION_B ? t.seed * 31 + 100 + uint32_t(p)
+                                             : t.seed * 31 + uint32_t(is_a ? 1 : 2 + p);
+        Rng pr{seed};
+        for (int b = 0; b < 4; b++) {
+            int bar = first_bar + p * 4 + b;
+            bool cadence = last && b == 3 && p == phrases - 1;
+            Rng& use = (b == 3 && p > 0) ? r : pr;
+            compose_bar(bars[size_t(bar)].chord, use, b, &degree, slow, cadence, &ph);
+        }
+        for (Note n : ph) {
+            n.step += (first_bar + p * 4) * 16;
+            mel->push_back(n);
+        }
+    }
+}
+
+void drum_step(Song& s, int drums, int bar, int k, double at, bool fill, Rng& dr) {
+    // The last beat of a section rolls into the next: sixteenths of snare, growing.
+    if (fill && k >= 12 && drums != DR_NONE) {
+        snare(s, at, (drums == DR_LIGHT ? 0.06f : 0.12f) + 0.025f * float(k - 12), dr);
+        if (k == 12) kick(s, at, drums == DR_LIGHT ? 0.35f : 0.5f);
+        return;
+    }
+    switch (drums) {
+    case DR_ROCK:
+        if (k == 0 || k == 8 || (k == 10 && bar % 2)) kick(s, at, 0.5f);
+        if (k == 4 || k == 12) snare(s, at, 0.22f, dr);
+        if (k % 2 == 0) hat(s, at, 0.1f, dr, 60);
+        break;
+    case DR_DRIVE:
+        if (k % 4 == 0) kick(s, at, 0.5f);
+        if (k == 4 || k == 12 || (k == 15 && bar % 4 == 3)) snare(s, at, 0.22f, dr);
+        hat(s, at, k % 2 ? 0.05f : 0.09f, dr, 80);
+        break;
+    case DR_MARCH:
+        if (k == 0 || k == 6 || k == 8) kick(s, at, 0.5f);
+        if (k == 4 || k == 12 || k == 14) snare(s, at, 0.2f, dr);
+        if (k % 2 == 0) hat(s, at, 0.08f, dr, 60);
+        break;
+    case DR_LIGHT:
+        if (k == 0) kick(s, at, 0.35f);
+        if (k == 8 && bar % 2) snare(s, at, 0.1f, dr);
+        if (k % 4 == 2) hat(s, at, 0.06f, dr, 40);
+        break;
+    default:
+        break;
+    }
+}
+
+std::vector<float> render(const Tune& t) {
+    const std::vector<Bar> bars = song_bars(t);
+    const int total = int(bars.size());
+    Song s;
+    s.step = float(kRate * 60.0 / t.bpm / 4.0);
+    s.len = size_t(std::lround(double(s.step) * 16 * total));
+    s.buf.assign(s.len, 0.0f);
+    Rng r{t.seed};
+
+    // Melody, section by section.
+    std::vector<Note> mel;
+    for (int sec = 0, first = 0; sec < SECTIONS; first += section_bars(t, sec), sec++)
+        compose_section(t, bars, sec, first, sec == SECTIONS - 1, r, &mel);
     for (const Note& n : mel) {
         float len = n.len * s.step / kRate * 0.92f;
         lead_note(s, t, n.step * double(s.step), len, scale_note(t, n.degree, 0), 0.22f);
@@ -334,13 +450,14 @@ std::vector<float> render(const Tune& t) {
     }
 
     // Harmony and bass.
-    for (int bar = 0; bar < t.bars; bar++) {
-        int ch = t.chords[bar];
+    for (int bar = 0; bar < total; bar++) {
+        const Bar& b = bars[size_t(bar)];
+        int ch = b.chord;
         int triad[3] = {scale_note(t, ch, -1), scale_note(t, ch + 2, -1),
                         scale_note(t, ch + 4, -1)};
         double bar_at = bar * 16.0 * s.step;
-        if (t.pad) pad_chord(s, bar_at, 16 * s.step / kRate, triad, 3, 0.06f);
-        if (t.arp) {
+        if (b.pad) pad_chord(s, bar_at, 16 * s.step / kRate, triad, 3, 0.06f);
+        if (b.arp) {
             const int order[8] = {0, 1, 2, 1, 0, 2, 1, 2};
             for (int k = 0; k < 16; k++) {
                 int m = triad[order[k % 8]] + (k >= 8 ? 12 : 0);
@@ -352,9 +469,9 @@ std::vector<float> render(const Tune& t) {
         for (int beat = 0; beat < 4; beat++) {
             double at = bar_at + beat * 4.0 * s.step;
             float q = 4 * s.step / kRate;
-            if (t.bass_style == 0) {
+            if (b.bass_style == 0) {
                 bass_note(s, at, q * 0.8f, beat % 2 ? fifth : root, 0.34f);
-            } else if (t.bass_style == 1) {
+            } else if (b.bass_style == 1) {
                 bass_note(s, at, q * 0.4f, root, 0.34f);
                 bass_note(s, at + 2.0 * s.step, q * 0.4f, root + 12, 0.28f);
             } else if (beat % 2 == 0) {
@@ -365,48 +482,28 @@ std::vector<float> render(const Tune& t) {
 
     // Drums.
     Rng dr{t.seed ^ 0x5a5a5a5au};
-    for (int bar = 0; bar < t.bars; bar++) {
+    for (int bar = 0; bar < total; bar++) {
+        const Bar& b = bars[size_t(bar)];
         double bar_at = bar * 16.0 * s.step;
         for (int k = 0; k < 16; k++) {
             double at = bar_at + k * double(s.step);
             if (t.swing > 0 && k % 2 == 1) at += t.swing * s.step;
-            switch (t.drums) {
-            case DR_ROCK:
-                if (k == 0 || k == 8 || (k == 10 && bar % 2)) kick(s, at, 0.5f);
-                if (k == 4 || k == 12) snare(s, at, 0.22f, dr);
-                if (k % 2 == 0) hat(s, at, 0.1f, dr, 60);
-                break;
-            case DR_DRIVE:
-                if (k % 4 == 0) kick(s, at, 0.5f);
-                if (k == 4 || k == 12 || (k == 15 && bar % 4 == 3)) snare(s, at, 0.22f, dr);
-                hat(s, at, k % 2 ? 0.05f : 0.09f, dr, 80);
-                break;
-            case DR_MARCH:
-                if (k == 0 || k == 6 || k == 8) kick(s, at, 0.5f);
-                if (k == 4 || k == 12 || k == 14) snare(s, at, 0.2f, dr);
-                if (k % 2 == 0) hat(s, at, 0.08f, dr, 60);
-                break;
-            case DR_LIGHT:
-                if (k == 0) kick(s, at, 0.35f);
-                if (k == 8 && bar % 2) snare(s, at, 0.1f, dr);
-                if (k % 4 == 2) hat(s, at, 0.06f, dr, 40);
-                break;
-            default:
-                break;
-            }
+            drum_step(s, b.drums, bar, k, at, b.fill, dr);
         }
     }
 
     // Level: a soft saturation that glues the voices, then the music's place in the mix: -20 dB
     // RMS, under every effect (sound_fx.cpp), since both play at the same volume.
     for (float& v : s.buf) v = std::tanh(v * 1.2f);
-    level_to(s.buf, kMusicDb);
+    level_to(s.buf, kMusicDb, kMusicPeak);
     return s.buf;
 }
 
 void make_tune(int i) {
     const Tune& t = kTunes[i];
-    write_ogg(t.file, render(t), kRate, 0.3f, 0x564f4b00 + i, t.title);
+    // Vorbis quality 0.1 (about 55 kbit/s mono): 3.6 MB for the seven tunes' 519 s (0.3 made
+    // 5.1 MB of them).
+    write_ogg(t.file, render(t), kRate, 0.1f, 0x564f4b00 + i, t.title);
 }
 
 } // namespace

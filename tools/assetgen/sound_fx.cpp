@@ -15,25 +15,35 @@ std::vector<float> buffer(float seconds) {
     return std::vector<float>(size_t(seconds * kRate), 0.0f);
 }
 
-// The mix. Every effect sits within 1.5 dB of -11.5 dB RMS (over the whole file); the
-// feedback of play (rope catch, snack, damage) at the top, the most frequent ones (jump, rope
-// shot, landing) lower; the music sits at -20 dB RMS (music.cpp), so every effect stands 6.5 dB
-// or more over it at the game's equal music and effect volumes.
-constexpr float kCatchDb = -10.5f, kDamageDb = -10.5f, kSnackDb = -10.5f;
-constexpr float kLandingDb = -12.5f, kRefuseDb = -11.5f, kSelectDb = -12.0f, kSwitchDb = -12.0f;
-constexpr float kJumpDb = -13.0f, kShotDb = -12.5f;
+// The mix. Every effect sits within 2 dB of -18 dB RMS (over the whole file): the feedback of
+// play (rope catch, snack, damage) at the top, the most frequent ones (jump, rope shot, landing)
+// lower. The music sits at -20 dB RMS (music.cpp) and plays at the same volume, so the feedback
+// stands 3 dB over it and the quietest effect 1 dB: heard clearly, never shouting over the tune.
+constexpr float kCatchDb = -17.0f, kDamageDb = -17.0f, kSnackDb = -17.0f;
+constexpr float kLandingDb = -18.5f, kRefuseDb = -17.5f, kSelectDb = -18.0f, kSwitchDb = -18.0f;
+constexpr float kJumpDb = -19.0f, kShotDb = -18.5f;
+// No effect peaks above -8 dB of full scale: eight of them at once over the loudest tune still fit
+// under the mixer's headroom (game/util_snd.cpp).
+constexpr float kPeak = 0.4f;
 
-// Fades the first and last milliseconds to silence so that no effect starts or ends on a click,
-// then sets the effect's level.
+// Attack and release, in samples: 3 ms of raised cosine from silence, so that no effect starts
+// on a click, and 5 ms of fade at the end.
+constexpr size_t kAttack = kRate * 3 / 1000;
+constexpr size_t kRelease = kRate / 200;
+
+// Shapes the onset and the end, then sets the effect's level.
 void finish(std::vector<float>& s, float level_db) {
-    size_t fade = std::min(s.size(), size_t(kRate / 200));
+    size_t fade = std::min(s.size(), kRelease);
     for (size_t i = 0; i < s.size(); i++) {
         float f = 1;
         if (i + fade >= s.size()) f = float(s.size() - i) / float(fade);
-        if (i < 32) f *= float(i) / 32.0f;
+        if (i < kAttack) {
+            float c = std::sin(1.5707963f * float(i) / float(kAttack));
+            f *= c * c;
+        }
         s[i] *= f;
     }
-    level_to(s, level_db);
+    level_to(s, level_db, kPeak);
 }
 
 float env_exp(float t, float decay) {
@@ -110,15 +120,24 @@ std::vector<float> fx_landing() {
     return s;
 }
 
-// Refused choice: two low flat buzzes.
+// Refused choice: a low falling "uh-uh", two rounded reed-like notes, each with a soft onset and
+// a dying tail, and a slight droop of pitch.
 std::vector<float> fx_refuse() {
     std::vector<float> s = buffer(0.26f);
-    float ph = 0;
-    for (size_t i = 0; i < s.size(); i++) {
-        float t = float(i) / kRate;
-        bool on = t < 0.09f || (t > 0.13f && t < 0.22f);
-        ph += 165.0f / kRate;
-        s[i] = on ? osc_pulse(ph, 0.5f) * 0.5f + osc_pulse(ph * 1.5f, 0.5f) * 0.2f : 0.0f;
+    const float start[2] = {0.0f, 0.125f}, freq[2] = {233.1f, 174.6f}; // B flat 3, F 3
+    for (int n = 0; n < 2; n++) {
+        float ph = 0;
+        size_t first = size_t(start[n] * kRate);
+        for (size_t i = first; i < s.size(); i++) {
+            float t = float(i - first) / kRate;
+            ph += freq[n] * (1 - 0.03f * t / 0.12f) / kRate;
+            float w = kTwoPi * ph;
+            // A few harmonics falling away: buzzy enough to say no, round on top.
+            float v = std::sin(w) + 0.45f * std::sin(2 * w + 0.7f) +
+                      0.22f * std::sin(3 * w + 1.3f) + 0.1f * std::sin(4 * w + 2.1f);
+            float env = std::min(1.0f, t / 0.004f) * env_exp(t, 0.07f);
+            s[i] += v * env;
+        }
     }
     finish(s, kRefuseDb);
     return s;

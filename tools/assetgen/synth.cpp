@@ -65,15 +65,14 @@ void remove_dc(std::vector<float>& s) {
     for (size_t i = 0; i < n; i++) s[i] -= float(k * w[i]);
 }
 
-constexpr float kCeiling = 0.97f;
 constexpr size_t kBlock = 64; // samples, 1.45 ms
 
 // A look-ahead peak limiter: the sound at gain g with its gain pulled down wherever it would pass
-// the ceiling. Each block of kBlock samples gets the gain that keeps the loudest sample of itself
+// `ceiling`. Each block of kBlock samples gets the gain that keeps the loudest sample of itself
 // and its two neighbours under the ceiling, and the gain moves in straight lines between block
 // centres, so that every sample stays under the ceiling and the gain never jumps (a wave shaper
 // would spray distortion over a sharp attack).
-void limit_into(const std::vector<float>& s, float g, std::vector<float>* out) {
+void limit_into(const std::vector<float>& s, float g, float ceiling, std::vector<float>* out) {
     const size_t n = s.size(), blocks = (n + kBlock - 1) / kBlock;
     std::vector<float> peak(blocks, 0.0f), need(blocks);
     for (size_t i = 0; i < n; i++)
@@ -82,7 +81,7 @@ void limit_into(const std::vector<float>& s, float g, std::vector<float>* out) {
         float p = peak[k];
         if (k > 0) p = std::max(p, peak[k - 1]);
         if (k + 1 < blocks) p = std::max(p, peak[k + 1]);
-        need[k] = p > kCeiling ? kCeiling / p : 1.0f;
+        need[k] = p > ceiling ? ceiling / p : 1.0f;
     }
     out->resize(n);
     for (size_t i = 0; i < n; i++) {
@@ -92,13 +91,13 @@ void limit_into(const std::vector<float>& s, float g, std::vector<float>* out) {
         float t = pos <= 0 ? 0 : pos - float(k);
         float gk = need[std::min(k, blocks - 1)], gn = need[std::min(k + 1, blocks - 1)];
         float v = s[i] * g * (gk + (gn - gk) * t);
-        (*out)[i] = std::clamp(v, -kCeiling, kCeiling);
+        (*out)[i] = std::clamp(v, -ceiling, ceiling);
     }
 }
 
 } // namespace
 
-void level_to(std::vector<float>& s, float target_db) {
+void level_to(std::vector<float>& s, float target_db, float ceiling) {
     if (s.empty()) return;
     remove_dc(s);
     // Under the ceiling the level is plain gain; only a sound whose peaks would pass it needs the
@@ -107,13 +106,13 @@ void level_to(std::vector<float>& s, float target_db) {
     float peak = 0;
     for (float v : s) peak = std::max(peak, std::fabs(v));
     const float plain = std::pow(10.0f, (target_db - rms_db(s)) / 20);
-    if (peak * plain <= kCeiling) {
+    if (peak * plain <= ceiling) {
         for (float& v : s) v *= plain;
         return;
     }
     std::vector<float> out(s.size());
     auto level_at = [&](float g) {
-        limit_into(s, g, &out);
+        limit_into(s, g, ceiling, &out);
         return rms_db(out);
     };
     float lo = 0, hi = plain;

@@ -22,5 +22,7 @@ float osc_saw(float phase);
 // Level of a finished sound, over the whole file, in dB relative to full scale.
 float rms_db(const std::vector<float>& s);
 // Removes the DC offset, then scales the sound so that its RMS level over the whole file is
-// rms_db, with a look-ahead limiter holding the peaks under 0.97 of full scale.
-void level_to(std::vector<float>& s, float rms_db);
+// rms_db, with a look-ahead limiter holding the peaks under `ceiling` (of full scale). The game
+// mixes eight effects over the music with a fixed headroom (game/util_snd.cpp), so each sound's
+// peak is part of the mix's budget, not only of its own file.
+void level_to(std::vector<float>& s, float rms_db, float ceiling);

@@ -199,7 +199,7 @@ RunResult RunReplay(const RunOptions& o) {
     static const RawInput kNoInput = {};
     SetInputSource(&kNoInput);
     act_init();
-    if (!png_room.empty()) WriteRoomPng(png_room);
+    if (!png_room.empty() && !WriteRoomPng(png_room)) res.unwritten_pictures.push_back(png_room);
     if (o.on_start) o.on_start();
     res.rooms.push_back(save_data[SD_STAGE]);
     // The scene runs until the stage is cleared or the scene ends. A death ends it only after
@@ -231,7 +231,8 @@ RunResult RunReplay(const RunOptions& o) {
     res.frames = replay_time - 1; // the clock and the replay stand still outside play
     res.jumps = Jump_counts;
     res.time = res.cleared ? play_time[4] : play_time_packed();
-    if (!png_final.empty() && g_draw_enabled) WriteSurfacePng(g_screen, png_final);
+    if (!png_final.empty() && g_draw_enabled && !WriteSurfacePng(g_screen, png_final))
+        res.unwritten_pictures.push_back(png_final);
     ReleaseAllBitmaps();
     SetInputSource(nullptr);
     g_draw_enabled = 1;

@@ -43,6 +43,7 @@ struct RunResult {
     int32_t time = 0;           // packed clear time
     std::vector<int32_t> rooms; // stage numbers passed through, in order
     std::string error;
+    std::vector<std::string> unwritten_pictures; // pictures asked for that could not be written
 };
 
 // Starts the platform layer headless (dummy video and audio) once per process.

@@ -381,6 +381,12 @@ extern "C" {
 
 // ---- Start, end, errors --------------------------------------------------------------------
 
+const SDL_version* SDL_Linked_Version(void) {
+    // The classic library whose results the page's SDL gives.
+    static const SDL_version v = {1, 2, 15};
+    return &v;
+}
+
 int SDL_Init(Uint32 flags) {
     if (!inited) {
         clock_start = page_clock_ms();
