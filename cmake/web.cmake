@@ -81,6 +81,9 @@ target_link_options(vok PRIVATE
   -sFORCE_FILESYSTEM=1 -lidbfs.js -sEXPORTED_RUNTIME_METHODS=[FS]
   --js-library ${web}/page.js --pre-js ${web}/pre.js)
 set_property(TARGET vok APPEND PROPERTY LINK_DEPENDS ${web}/page.js ${web}/pre.js)
+add_custom_command(TARGET vok POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -DJS=${ACTGAME_WEB_SITE}/vok.js -P ${ACTGAME_ROOT}/cmake/web_imports.cmake
+  VERBATIM)
 
 add_custom_command(OUTPUT ${ACTGAME_WEB_SITE}/vok.html
   COMMAND ${CMAKE_COMMAND} -E copy ${web}/vok.html ${ACTGAME_WEB_SITE}/vok.html

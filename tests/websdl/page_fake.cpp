@@ -110,6 +110,10 @@ void page_music_volume(int volume) {
     Call("music volume %d", volume);
 }
 
+void page_sound_curve(const float* curve, int n) {
+    fake_page.curve.assign(curve, curve + (curve ? n : 0));
+}
+
 void page_files_saved(void) {
     fake_page.saved++;
 }

@@ -34,6 +34,7 @@ struct FakePage {
     int music_loads = 0;                      // of those, the ones handed over as music
     std::vector<std::string> calls;           // "play 3 2 -1", "stop -2", "volume 2 64", ...
     std::vector<int> playing;                 // channels the page reports as playing (-1 music)
+    std::vector<float> curve;                 // the post-mix curve last handed over
     int saved = 0;                            // page_files_saved calls
 };
 

@@ -371,6 +371,42 @@ TEST_F(PageMixer, ChannelsLoopsAndVolumes) {
     EXPECT_EQ(fake_page.calls, (std::vector<std::string>{"play 4 1 0", "stop 4", "free 1"}));
 }
 
+// The post-mix step of SDL_mixer's 16-bit mix becomes the page's curve over its float mix:
+// learned over every sample value, so a step of 2x up to a clamp is heard as 2x up to the
+// clamp; none, and the mix is heard as it is.
+TEST_F(PageMixer, PostMixStepBecomesThePagesCurve) {
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    ASSERT_EQ(Mix_QuerySpec(&frequency, &format, &channels), 1);
+    EXPECT_EQ(format, AUDIO_S16SYS);
+    EXPECT_EQ(channels, 2);
+    static int calls;
+    calls = 0;
+    auto twice = [](void*, Uint8* stream, int len) {
+        calls++;
+        int16_t* s = reinterpret_cast<int16_t*>(stream);
+        for (int i = 0; i < len / 2; i++) {
+            int v = s[i] * 2;
+            s[i] = (int16_t)(v > 30000 ? 30000 : v < -30000 ? -30000 : v);
+        }
+    };
+    Mix_SetPostMix(twice, nullptr);
+    EXPECT_EQ(calls, 1);
+    ASSERT_EQ(fake_page.curve.size(), 65537u);
+    const struct {
+        int point;
+        float out;
+    } points[] = {{32768, 0.0f}, // silence stays silence
+                  {32768 + 1000, 2000 / 32768.0f},
+                  {32768 - 1000, -2000 / 32768.0f},
+                  {32768 + 20000, 30000 / 32768.0f}, // clamped
+                  {0, -30000 / 32768.0f},
+                  {65536, 30000 / 32768.0f}}; // +1, past the largest sample
+    for (const auto& p : points) EXPECT_FLOAT_EQ(fake_page.curve[(size_t)p.point], p.out);
+    Mix_SetPostMix(nullptr, nullptr);
+    EXPECT_TRUE(fake_page.curve.empty());
+}
+
 // SDL_mixer counts plays: 0 and 1 both play once, -1 for ever; the page counts repeats.
 TEST_F(PageMixer, MusicLoops) {
     char path[] = "/tmp/websdl-music-XXXXXX";

@@ -53,6 +53,10 @@ int page_sound_playing(int channel);
 void page_sound_volume(int sound, int volume);
 void page_channel_volume(int channel, int volume);
 void page_music_volume(int volume);
+// The step every mixed sample goes through before it is heard: `n` points of a curve over
+// the mix's range -1 to 1 (the page's mix is in floats and never clamps on the way); null
+// hears the mix as it is.
+void page_sound_curve(const float* curve, int n);
 
 // ---- Storage
 // A file was saved: the page copies the save folders to the browser's storage soon.

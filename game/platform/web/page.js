@@ -20,8 +20,12 @@ mergeInto(LibraryManager.library, {
     channels: {},      // effect channel -> {source, sound, loops, pending}
     channelGain: {},
     channelVolume: {},
-    music: null,       // {element, sound, left, waiting}: the music playing
+    music: null,       // {element, sound, left, waiting, node}: the music playing
     musicVolume: 1,
+    musicGain: null,
+    bus: null,         // every channel and the music meet here, then pass the curve
+    shaper: null,
+    curve: null,       // the mix's post-mix curve (page_sound_curve), or null
     syncing: false,
     syncAgain: false,
     syncWaiters: [],
@@ -128,12 +132,34 @@ mergeInto(LibraryManager.library, {
       if (VokPage.soundOn && !VokPage.audio) {
         var Context = window.AudioContext || window.webkitAudioContext;
         try { VokPage.audio = new Context(); } catch (e) { VokPage.soundOn = false; }
-        if (VokPage.audio) VokPage.audio.onstatechange = VokPage.soundState;
+        var a = VokPage.audio;
+        if (a) {
+          a.onstatechange = VokPage.soundState;
+          VokPage.shaper = a.createWaveShaper();
+          VokPage.shaper.curve = VokPage.curve;
+          VokPage.shaper.connect(a.destination);
+          VokPage.bus = a.createGain();
+          VokPage.bus.connect(VokPage.shaper);
+          VokPage.musicGain = a.createGain();
+          VokPage.musicGain.gain.value = VokPage.musicVolume;
+          VokPage.musicGain.connect(VokPage.bus);
+          if (VokPage.music) VokPage.routeMusic(VokPage.music);
+        }
         VokPage.soundState();
       }
       var a = VokPage.audio;
       if (a && a.state === 'suspended' && !document.hidden) a.resume().catch(function() {});
       if (VokPage.music && VokPage.music.waiting) VokPage.playMusic();
+    },
+
+    // The music's element joins the mix (through the music's volume) once there is one.
+    routeMusic: function(m) {
+      if (!VokPage.audio || m.node) return;
+      try {
+        m.node = VokPage.audio.createMediaElementSource(m.element);
+        m.node.connect(VokPage.musicGain);
+        m.element.volume = 1;
+      } catch (e) { /* heard as the element plays it */ }
     },
 
     // The music streams from a media element, decoded as it plays: decoding whole songs up
@@ -189,7 +215,7 @@ mergeInto(LibraryManager.library, {
         g = VokPage.audio.createGain();
         var v = VokPage.channelVolume[channel];
         g.gain.value = v === undefined ? 1 : v;
-        g.connect(VokPage.audio.destination);
+        g.connect(VokPage.bus);
         VokPage.channelGain[channel] = g;
       }
       return g;
@@ -197,7 +223,11 @@ mergeInto(LibraryManager.library, {
 
     stop: function(channel) {
       if (channel < 0) {
-        if (VokPage.music) VokPage.music.element.pause();
+        var m = VokPage.music;
+        if (m) {
+          m.element.pause();
+          if (m.node) m.node.disconnect();
+        }
         VokPage.music = null;
         return;
       }
@@ -366,7 +396,8 @@ mergeInto(LibraryManager.library, {
       var element = new Audio(s.url);
       element.loop = loops < 0;
       element.volume = VokPage.musicVolume;
-      var m = VokPage.music = {element: element, sound: sound, left: loops, waiting: false};
+      var m = VokPage.music = {element: element, sound: sound, left: loops, waiting: false, node: null};
+      VokPage.routeMusic(m);
       element.onended = function() {
         if (VokPage.music !== m) return;
         if (m.left > 0) { m.left--; element.currentTime = 0; VokPage.playMusic(); }
@@ -413,7 +444,14 @@ mergeInto(LibraryManager.library, {
   page_music_volume__deps: ['$VokPage'],
   page_music_volume: function(volume) {
     VokPage.musicVolume = volume / 128;
-    if (VokPage.music) VokPage.music.element.volume = VokPage.musicVolume;
+    if (VokPage.musicGain) VokPage.musicGain.gain.value = VokPage.musicVolume;
+    else if (VokPage.music) VokPage.music.element.volume = VokPage.musicVolume;
+  },
+
+  page_sound_curve__deps: ['$VokPage'],
+  page_sound_curve: function(curve, n) {
+    VokPage.curve = n > 0 ? HEAPF32.slice(curve >> 2, (curve >> 2) + n) : null;
+    if (VokPage.shaper) VokPage.shaper.curve = VokPage.curve;
   },
 
   page_files_saved__deps: ['$VokPage'],

@@ -116,10 +116,32 @@ void Mix_CloseAudio(void) {
 
 int Mix_QuerySpec(int* frequency, Uint16* format, int* nchannels) {
     if (!audio_open) return 0;
-    if (frequency) *frequency = MIX_DEFAULT_FREQUENCY;
+    if (frequency) *frequency = 44100;
     if (format) *format = AUDIO_S16SYS;
     if (nchannels) *nchannels = 2;
     return 1;
+}
+
+// SDL_mixer hands each mixed buffer of 16-bit samples to the post-mix step. The page mixes in
+// floats and never clamps a sum on the way, so the step is learned once, as the function of
+// each sample it is (the game's is a table look-up): it is run over every 16-bit value in turn
+// and the page applies the curve it gives to the mixed signal. A step whose output depends on
+// more than the sample itself cannot be heard as such in the page.
+void Mix_SetPostMix(void (*mix_func)(void* udata, Uint8* stream, int len), void* arg) {
+    if (!mix_func) {
+        page_sound_curve(nullptr, 0);
+        return;
+    }
+    enum { kValues = 65536 };
+    static int16_t samples[kValues];
+    for (int i = 0; i < kValues; i++) samples[i] = (int16_t)(i - 32768);
+    mix_func(arg, reinterpret_cast<Uint8*>(samples), (int)sizeof samples);
+    // Point k of the curve is the input -1 + 2k / 65536: sample k - 32768 for k up to 65535,
+    // and +1 (past the largest sample) takes the largest sample's value.
+    static float curve[kValues + 1];
+    for (int i = 0; i < kValues; i++) curve[i] = samples[i] / 32768.0f;
+    curve[kValues] = curve[kValues - 1];
+    page_sound_curve(curve, kValues + 1);
 }
 
 int Mix_AllocateChannels(int n) {
