@@ -291,13 +291,40 @@ function sameBackdrop(small, big) {
 
 // ---- Figures for the README ----------------------------------------------------------------
 
+// Processor time (in seconds) of the descendants of a process (here: the Chromium that this
+// program started, with all of its own processes), from /proc.
+function cpuSeconds(rootPid) {
+  const parent = {}, ticks = {};
+  for (const p of fs.readdirSync('/proc').filter((d) => /^[0-9]+$/.test(d))) {
+    try {
+      const st = fs.readFileSync(`/proc/${p}/stat`, 'utf8');
+      const f = st.slice(st.lastIndexOf(')') + 2).split(' ');
+      parent[p] = f[1];
+      ticks[p] = Number(f[11]) + Number(f[12]); // utime and stime
+    } catch (e) { /* gone meanwhile */ }
+  }
+  const family = new Set([String(rootPid)]);
+  for (let grew = true; grew;) {
+    grew = false;
+    for (const p in parent) if (!family.has(p) && family.has(parent[p])) { family.add(p); grew = true; }
+  }
+  let sum = 0;
+  for (const p of family) if (p !== String(rootPid)) sum += ticks[p] || 0;
+  return sum / Number(execFileSync('getconf', ['CLK_TCK']).toString().trim());
+}
+
 async function measure(site) {
   const { server, url } = await serve(site);
   const browser = await chromium.launch({ executablePath: findChromium(), headless: true,
                                           args: chromiumArgs() });
   try {
-    const context = await browser.newContext({ viewport: { width: 960, height: 800 } });
+    const context = await browser.newContext({ viewport: { width: Number(process.env.VOK_VW || 960), height: Number(process.env.VOK_VH || 800) } });
     const loadMs = await openPage(context, url + '/vok.html');
+    // The browser's processor time over 1000 title frames (all of Chromium's processes).
+    await page.waitForFunction(() => Module.vokFramesShown() > 300, null, { timeout: 120000 });
+    const cpu0 = cpuSeconds(process.pid), at0 = Date.now();
+    await waitFrames(1000, 120000);
+    const cpu = (cpuSeconds(process.pid) - cpu0) / ((Date.now() - at0) / 1000);
     // Picture 0 is the black screen of the video mode; the logo is pictures 1 to 182 (it
     // leaves after its 181st frame and draws that frame's picture too); the title starts at 183.
     await page.waitForFunction(() => Module.vokFramesShown() > 1300, null, { timeout: 120000 });
@@ -330,6 +357,7 @@ async function measure(site) {
       title_ms_after_navigation: title === null ? null : Math.round(title),
       files_loaded_ms_after_navigation: Object.fromEntries(loads),
       frames_per_second: 1000 * periods.length / (last[last.length - 1] - last[0]),
+      chromium_cpu_percent_of_one_core: 100 * cpu,
       period_ms: { median: q(0.5), p99: q(0.99), max: sorted[sorted.length - 1], min: sorted[0] },
       sizes, total_bytes: total, total_gzip: gz,
     };

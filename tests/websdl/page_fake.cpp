@@ -26,9 +26,11 @@ void page_canvas_size(int w, int h) {
     fake_page.canvas_h = h;
 }
 
-void page_canvas_show(const uint8_t* rgba, int w, int h) {
+void page_canvas_show(const uint8_t* rgba, int w, int h, int top, int bottom) {
     fake_page.shown.assign(rgba, rgba + (size_t)w * h * 4);
     fake_page.shows++;
+    fake_page.top = top;
+    fake_page.bottom = bottom;
 }
 
 int page_toggle_full_screen(void) {

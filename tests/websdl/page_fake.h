@@ -17,6 +17,7 @@ struct FakePage {
     int canvas_w = 0, canvas_h = 0;
     std::vector<uint8_t> shown; // the last picture shown, 4 bytes a pixel
     int shows = 0;
+    int top = 0, bottom = 0; // the rows the last show changed
     int full_screen_asks = 0;
     int cursor = -1;
     // Clock: page_sleep moves it on by the time asked for (at least a tenth of a millisecond).

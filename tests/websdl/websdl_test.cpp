@@ -261,7 +261,7 @@ TEST_F(PageEvents, FlipShowsThePaletteColoursOnTheCanvas) {
     memset(v->pixels, 0, (size_t)v->pitch * v->h);
     ((Uint8*)v->pixels)[1] = 1;                    // pixel (1, 0)
     ((Uint8*)v->pixels)[v->pitch * 239 + 319] = 1; // the last pixel
-    const int shows = fake_page.shows;
+    int shows = fake_page.shows;
     SDL_Flip(v);
     ASSERT_EQ(fake_page.shows, shows + 1);
     ASSERT_EQ(fake_page.shown.size(), 320u * 240 * 4);
@@ -269,9 +269,32 @@ TEST_F(PageEvents, FlipShowsThePaletteColoursOnTheCanvas) {
     EXPECT_EQ(first, (std::vector<uint8_t>{10, 20, 30, 255, 200, 100, 50, 255}));
     const std::vector<uint8_t> last(fake_page.shown.end() - 4, fake_page.shown.end());
     EXPECT_EQ(last, (std::vector<uint8_t>{200, 100, 50, 255}));
+    EXPECT_EQ(fake_page.top, 0);
+    EXPECT_EQ(fake_page.bottom, 240);
+    // A picture that did not change hands over no row; one that changed in rows 5 and 9, the
+    // band of rows 5 to 9; a palette change, every row that shows a changed colour.
+    const struct {
+        int row; // -1: no change
+        int top, bottom;
+    } changes[] = {{-1, 0, 0}, {5, 5, 6}, {9, 5, 10}};
+    for (const auto& c : changes) {
+        if (c.row == 9) ((Uint8*)v->pixels)[v->pitch * 5 + 7] = 0; // row 5 back as it was
+        if (c.row >= 0) ((Uint8*)v->pixels)[v->pitch * c.row + 7] = 1;
+        SDL_Flip(v);
+        EXPECT_EQ(fake_page.top, c.top) << "change in row " << c.row;
+        EXPECT_EQ(fake_page.bottom, c.bottom) << "change in row " << c.row;
+    }
+    c[1] = {0, 0, 255, 0};
+    SDL_SetColors(v, c, 0, 2);
+    SDL_Flip(v);
+    EXPECT_EQ(fake_page.top, 0); // row 0 has pixel (1, 0) of colour 1
+    EXPECT_EQ(fake_page.bottom, 240);
+    const std::vector<uint8_t> blue(fake_page.shown.begin() + 4, fake_page.shown.begin() + 8);
+    EXPECT_EQ(blue, (std::vector<uint8_t>{0, 0, 255, 255}));
+    shows = fake_page.shows;
     SDL_Surface* other = SDL_CreateRGBSurface(0, 320, 240, 8, 0, 0, 0, 0);
     SDL_Flip(other); // not the video surface: nothing shown
-    EXPECT_EQ(fake_page.shows, shows + 1);
+    EXPECT_EQ(fake_page.shows, shows);
     SDL_FreeSurface(other);
     EXPECT_EQ(SDL_WM_ToggleFullScreen(v), 1);
     EXPECT_EQ(fake_page.full_screen_asks, 1);

@@ -10,8 +10,9 @@ extern "C" {
 // ---- Canvas
 // Sizes the page's canvas to the picture (w x h pixels); the page scales it to its own size.
 void page_canvas_size(int w, int h);
-// Shows a picture of w x h pixels, 4 bytes each in the order red, green, blue, alpha.
-void page_canvas_show(const uint8_t* rgba, int w, int h);
+// A picture of w x h pixels (4 bytes each: red, green, blue, alpha) is shown: rows `top` to
+// `bottom` - 1 changed since the last one (none when top == bottom). Called once a frame.
+void page_canvas_show(const uint8_t* rgba, int w, int h, int top, int bottom);
 // Asks the page to leave or enter its full screen; 1 when the page could ask.
 int page_toggle_full_screen(void);
 void page_show_cursor(int on);

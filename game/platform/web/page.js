@@ -267,12 +267,18 @@ mergeInto(LibraryManager.library, {
   },
 
   page_canvas_show__deps: ['$VokPage'],
-  page_canvas_show: function(rgba, w, h) {
+  page_canvas_show: function(rgba, w, h, top, bottom) {
     var p = VokPage;
     if (!p.context) return;
-    if (p.image.width !== w || p.image.height !== h) p.image = p.context.createImageData(w, h);
-    p.image.data.set(HEAPU8.subarray(rgba, rgba + w * h * 4));
-    p.context.putImageData(p.image, 0, 0);
+    if (p.image.width !== w || p.image.height !== h) {
+      p.image = p.context.createImageData(w, h);
+      top = 0;
+      bottom = h;
+    }
+    if (bottom > top) {
+      p.image.data.set(HEAPU8.subarray(rgba + top * w * 4, rgba + bottom * w * 4), top * w * 4);
+      p.context.putImageData(p.image, 0, 0, 0, top, w, bottom - top);
+    }
     p.frames[p.frameCount % p.frames.length] = performance.now();
     p.frameCount++;
     if (p.frameCount === 1) {

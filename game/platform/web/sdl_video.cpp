@@ -501,7 +501,10 @@ SDL_Surface* ReadBmp(SDL_RWops* src) {
 
 // ---- The picture on the page ---------------------------------------------------------------
 
-void ShowVideo() {
+// The picture goes to the page as 4-byte pixels; only the band of rows that differ from the
+// picture shown last is handed over (none when nothing changed), so that a still screen costs
+// the page nothing. `all` hands over every row (a new mode).
+void ShowVideo(bool all = false) {
     if (!video) return;
     const size_t need = (size_t)video->w * video->h * 4;
     if (need > rgba_size) {
@@ -509,6 +512,7 @@ void ShowVideo() {
         if (!grown) return;
         rgba = grown;
         rgba_size = need;
+        all = true;
     }
     const SDL_PixelFormat* f = video->format;
     uint32_t colour[256];
@@ -519,9 +523,19 @@ void ShowVideo() {
             memcpy(&colour[i], bytes, 4);
         }
     }
-    uint8_t* out = rgba;
+    static uint8_t* line; // one row as it is now
+    static size_t line_size;
+    const size_t row_bytes = (size_t)video->w * 4;
+    if (row_bytes > line_size) {
+        uint8_t* grown = (uint8_t*)realloc(line, row_bytes);
+        if (!grown) return;
+        line = grown;
+        line_size = row_bytes;
+    }
+    int top = video->h, bottom = 0;
     for (int y = 0; y < video->h; y++) {
         const Uint8* row = (const Uint8*)video->pixels + (size_t)y * video->pitch;
+        uint8_t* out = line;
         for (int x = 0; x < video->w; x++, out += 4) {
             if (f->palette) {
                 memcpy(out, &colour[row[x]], 4);
@@ -534,8 +548,13 @@ void ShowVideo() {
             out[2] = (uint8_t)b;
             out[3] = 255;
         }
+        uint8_t* shown = rgba + (size_t)y * row_bytes;
+        if (!all && memcmp(shown, line, row_bytes) == 0) continue;
+        memcpy(shown, line, row_bytes);
+        if (y < top) top = y;
+        bottom = y + 1;
     }
-    page_canvas_show(rgba, video->w, video->h);
+    page_canvas_show(rgba, video->w, video->h, top < bottom ? top : 0, top < bottom ? bottom : 0);
 }
 
 void DitherColors(SDL_Color* colors) {
@@ -913,7 +932,7 @@ SDL_Surface* SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags) {
     video->clip_rect = {0, 0, (Uint16)width, (Uint16)height};
     FormatChanged(video);
     page_canvas_size(width, height);
-    ShowVideo();
+    ShowVideo(true);
     return video;
 }
 
