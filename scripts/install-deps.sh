@@ -1,15 +1,21 @@
 #!/bin/bash
 # Installs the Debian packages the game needs: "play" for building and playing, "test" for
 # building and running every test (adds the Windows cross compiler, Wine, Xvfb, clang...,
-# and SDL 2 for the end-to-end run against sdl12-compat, which the tests download themselves),
-# "web" for the browser build (Emscripten). "test" also installs the browser test's Chromium
-# and its Playwright (npm, pinned in tests/web/package-lock.json).
+# and SDL 2 for the end-to-end run against sdl12-compat, which the tests download themselves
+# where the system's SDL 1.2 is the classic one). Works on Debian 12 and 13: names that differ
+# between releases are chosen by what the release has (scripts/apt-names.sh), and a package the
+# release does not have is named before anything is installed.
+# "web" is for the browser build (Emscripten); "test" also installs the browser test's Chromium and
+# its Playwright (npm, pinned in tests/web/package-lock.json).
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=apt-names.sh
+. "$here/apt-names.sh"
 
 PLAY_PACKAGES=(build-essential cmake pkg-config libsdl1.2-dev libsdl-mixer1.2-dev
                libsndfile1-dev libvorbis-dev libogg-dev libpng-dev)
 TEST_PACKAGES=("${PLAY_PACKAGES[@]}" libgtest-dev libbenchmark-dev valgrind clang
-               libclang-rt-14-dev g++-mingw-w64-i686 xvfb xdotool x11-utils imagemagick
+               libclang-rt-@clang@-dev g++-mingw-w64-i686 xvfb xdotool x11-utils imagemagick
                wine wine32:i386 fonts-vlgothic locales python3 libsdl2-2.0-0
                dpkg-dev lintian desktop-file-utils appstream man-db
                g++-arm-linux-gnueabi qemu-user-static)
@@ -46,10 +52,14 @@ installed() {
   status=$(dpkg-query -W -f='${db:Status-Abbrev} ${Architecture}\n' "$1" 2>/dev/null) || return 1
   grep -Eq "^ii +($arch|all)\$" <<<"$status"
 }
+# An entry is there when one of its names is (@clang@: the installed clang's runtime).
 missing=()
-for p in "${wanted[@]}"; do
-  installed "$p" || missing+=("$p")
-done
+while IFS= read -r entry; do
+  IFS='|' read -ra alts <<<"$entry"
+  there=0
+  for p in "${alts[@]}"; do installed "$p" && there=1 && break; done
+  [ $there -eq 1 ] || missing+=("$entry")
+done < <(apt_expand -- "${wanted[@]}")
 if [ ${#missing[@]} -eq 0 ]; then
   web_test_modules
   exit 0
@@ -58,11 +68,16 @@ fi
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO=sudo
 for p in "${missing[@]}"; do
-  if [[ "$p" == *:i386 ]] && ! dpkg --print-foreign-architectures | grep -q i386; then
+  if [[ "$p" == *:i386* ]] && ! dpkg --print-foreign-architectures | grep -q i386; then
     $SUDO dpkg --add-architecture i386
   fi
 done
-echo "Installing: ${missing[*]}"
 $SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
+if ! chosen=$(apt_choose -- "${missing[@]}"); then
+  echo "install-deps: nothing installed; the packages above are needed for '$mode'" >&2
+  exit 1
+fi
+mapfile -t chosen <<<"$chosen"
+echo "Installing: ${chosen[*]}"
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${chosen[@]}" >/dev/null
 web_test_modules

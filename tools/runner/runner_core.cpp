@@ -13,8 +13,17 @@
 #include "function.h"
 #include "init.h"
 #include "png_out.h"
+#include "util_snd.h"
 
 namespace fs = std::filesystem;
+
+// The sound device and SDL closed before the process ends, as the game's ExitProgram closes
+// them. Left open, sdl12-compat's audio thread can still be mixing while the compat unloads
+// SDL 2 at exit, and the tool then dies of a segmentation fault after its work is done.
+static void RunnerClose() {
+    soundRelease();
+    SDL_Quit();
+}
 
 bool RunnerInit() {
     static int state = 0; // 0 not tried, 1 ready, -1 failed
@@ -23,6 +32,7 @@ bool RunnerInit() {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     state = -1;
     if (SDL_Init(SDL_INIT_VIDEO) < 0) return false;
+    atexit(RunnerClose);
     g_screen = SDL_SetVideoMode(320, 240, 8, 0);
     if (!g_screen) return false;
     FunctionInit();
