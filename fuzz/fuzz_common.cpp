@@ -227,11 +227,10 @@ std::string g_mem_written; // the records saved by the current input, for the ve
 int MemLoad(const char* path, void* buffer, int length) {
     const MemFile* f = FindFile(path);
     if (!f || !f->present) return -1;
-    if (length > 0) {
-        const size_t n = f->bytes.size() < (size_t)length ? f->bytes.size() : (size_t)length;
-        if (n) memcpy(buffer, f->bytes.data(), n);
-    }
-    return 0;
+    if (length <= 0) return 0;
+    const size_t n = f->bytes.size() < (size_t)length ? f->bytes.size() : (size_t)length;
+    if (n) memcpy(buffer, f->bytes.data(), n);
+    return (int)n; // the bytes filled, as a load from the disk tells them
 }
 
 int MemSave(const char* path, const void* buffer, int length) {
@@ -338,8 +337,12 @@ void FuzzInit(bool with_data, bool in_memory) {
     fs::remove_all(g_work_dir, ec);
     fs::create_directories(g_work_dir, ec);
     if (chdir(g_work_dir.c_str()) != 0) Fail("cannot enter " + g_work_dir);
-    // The working directory goes when the fuzzer ends.
+    // The working directory goes when the fuzzer ends; the sound device and SDL are closed
+    // first, as the game closes them (on sdl12-compat the audio thread would otherwise mix on
+    // while the compat unloads SDL 2 at exit, a crash after the run).
     atexit([] {
+        soundRelease();
+        SDL_Quit();
         std::error_code e;
         if (!g_work_dir.empty()) fs::remove_all(g_work_dir, e);
     });

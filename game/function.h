@@ -100,16 +100,34 @@ int LoadGameFlag(const char* path);
 int LoadGameFlag2(const char* path);
 int SaveGameFlag(const char* path);
 int SaveGameFlag2(const char* path);
+// Whole files. Only regular files are read or written (a link to one is followed); a path that
+// names anything else (a directory, a pipe, a device) is never opened, is said once on standard
+// error and on the title, and reads or saves as a failure. Loads: 0, or -1 when the file cannot
+// be read; a short file fills only the leading bytes. Saves: 0, or -1 (said once per failing
+// folder, see ForgetSaveFailures); the previous file stays whole.
 int LoadFile(const char* path, void* buffer, int length);
 int SaveFile(const char* path, const void* buffer, int length);
-// Tests: every folder counts as working again, so its next failed save is said again.
+// LoadFile that tells how much was read: the number of bytes (0 to length), -1 when the file
+// cannot be opened (errno says why; ENOENT when there is none), or LOAD_NOT_REGULAR.
+enum { LOAD_NOT_REGULAR = -2 };
+int LoadFileRead(const char* path, void* buffer, int length);
+// True when the path names something that exists and is not a regular file (said once, as
+// above): the loads of pictures and sounds, which SDL opens itself, ask it first.
+bool NotARegularFile(const char* path);
+// Everything a save of `length` bytes to `path` does but the rename (a temporary file beside it
+// is written and removed again): 0 when a save would succeed now, else -1, said as a failed save
+// is. The start-up asks it so that a folder that cannot be saved into is said at once.
+int ProbeSave(const char* path, int length);
+// Tests: every folder counts as working again, so its next failed save is said again, and so is
+// every path found not to be a regular file.
 void ForgetSaveFailures();
 // While 0, saves are not flushed to the disk (fsync): for the headless runner, whose run
 // folders are thrown away. 1 by default.
 extern int g_save_flush;
-// Whole files kept in memory in place of the disk: with a store set, LoadFile and SaveFile (and
-// the record loads and saves built on them) call its functions, which must behave as they do
-// (0 or -1; a load fills at most `length` leading bytes). Null, the default, restores the disk.
+// Whole files kept in memory in place of the disk: with a store set, LoadFileRead and SaveFile
+// (and the loads and saves built on them) call its functions, which must behave as they do (a
+// load gives the bytes it filled, at most `length` leading bytes, or -1; a save 0 or -1), and
+// ProbeSave succeeds. Null, the default, restores the disk.
 // The fuzz targets that read a file many thousands of times a second set one; the game never.
 struct FileStore {
     int (*load)(const char* path, void* buffer, int length);

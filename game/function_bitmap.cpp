@@ -99,7 +99,8 @@ int LoadBitmap(const char* path, int slot, int colorkey) {
         PlanSlotCopy(slot, bitmap[slot]);
         return bitmap[slot] ? 0 : -1;
     }
-    SDL_RWops* rw = SDL_RWFromFile(path, "rb");
+    // A pipe or a device in a picture's place is never opened: it could stop the game.
+    SDL_RWops* rw = NotARegularFile(path) ? nullptr : SDL_RWFromFile(path, "rb");
     SDL_Surface* loaded = rw ? SDL_LoadBMP_RW(rw, 1) : nullptr;
     if (loaded) {
         if (colorkey && g_screen)
@@ -177,7 +178,7 @@ void SetGscreenPalette(SDL_Surface* surface) {
 }
 
 void ApplyPaletteFile(const char* path) {
-    SDL_RWops* rw = SDL_RWFromFile(path, "rb");
+    SDL_RWops* rw = NotARegularFile(path) ? nullptr : SDL_RWFromFile(path, "rb");
     SDL_Surface* pal = rw ? SDL_LoadBMP_RW(rw, 1) : nullptr;
     SetGscreenPalette(pal);
     if (pal) SDL_FreeSurface(pal);

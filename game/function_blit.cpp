@@ -191,6 +191,7 @@ static void MakePlan(CopyPlan& p, SDL_Surface* s) {
         return;
     p.key = s->format->colorkey;
     p.stride = s->w / CHUNK;
+    if (p.stride == 0) return; // narrower than a chunk: copied row by row
     p.chunks.resize((size_t)p.stride * (size_t)s->h);
     const uint8_t key = (uint8_t)p.key;
     p.below.resize(p.chunks.size());
@@ -198,8 +199,8 @@ static void MakePlan(CopyPlan& p, SDL_Surface* s) {
     // one pass.
     for (int y = s->h - 1; y >= 0; y--) {
         const uint8_t* row = (const uint8_t*)s->pixels + (size_t)y * s->pitch;
-        uint8_t* e = &p.chunks[(size_t)y * p.stride];
-        uint8_t* below = &p.below[(size_t)y * p.stride];
+        uint8_t* e = p.chunks.data() + (size_t)y * p.stride;
+        uint8_t* below = p.below.data() + (size_t)y * p.stride;
         const uint8_t* under = y + 1 < s->h ? below + p.stride : nullptr;
         int run = 0, last = -1;
         for (int c = p.stride - 1; c >= 0; c--) {
@@ -278,7 +279,7 @@ static void KeyedBlit(SDL_Surface* src, const SDL_Rect* srcrect, SDL_Surface* ds
     const int tail_at = head + count * CHUNK;
     if (head == 0 && tail_at == w && count > 0) {
         // A span of the sheet with nothing but the key (an empty cell): nothing to copy.
-        const uint8_t* b = &plan->below[(size_t)y0 * plan->stride + first];
+        const uint8_t* b = plan->below.data() + (size_t)y0 * plan->stride + first;
         int c = 0;
         while (c < count && b[c] >= sr.h) c++;
         if (c == count) return;
@@ -290,7 +291,8 @@ static void KeyedBlit(SDL_Surface* src, const SDL_Rect* srcrect, SDL_Surface* ds
     }
     for (int row = 0; row < sr.h; row++, s += src->pitch, d += dst->pitch) {
         if (head) KeyedRow(d, s, head, key);
-        const uint8_t* e = &plan->chunks[(size_t)(y0 + row) * plan->stride + first];
+        const uint8_t* e =
+            count > 0 ? plan->chunks.data() + (size_t)(y0 + row) * plan->stride + first : nullptr;
         for (int c = 0; c < count;) {
             int n = e[c] & RUN_MAX;
             if (n > count - c) n = count - c;

@@ -1,6 +1,7 @@
 // Records and whole files: the config and work records, whole-file reads, and saves that
 // replace a file atomically.
 #include "function.h"
+#include "notice.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -32,16 +33,78 @@ void SetFileStore(const FileStore* store) {
     file_store = store;
 }
 
-int LoadFile(const char* path, void* buffer, int length) {
-    if (file_store) return file_store->load(path, buffer, length);
-    FILE* f = fopen(path, "rb");
-    if (!f) return -1;
-    if (length > 0) {
-        size_t got = fread(buffer, 1, (size_t)length, f);
-        (void)got; // a short file fills only the leading bytes
+// A path that names something other than a regular file (a directory, a pipe, a device) is
+// never read or written: reading a pipe without a writer, or writing one that nobody reads,
+// would stop the game, and a device is no record. It is said once for each path, on standard
+// error and on the title, and the game plays on.
+enum { REPORTED_PATHS = 16, PATH_NAME = 256 };
+static char reported_path[REPORTED_PATHS][PATH_NAME];
+
+static const char* KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISFIFO(mode)) return "a named pipe";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
+static void NoteNotRegular(const char* path, mode_t mode) {
+    int free_slot = -1;
+    for (int i = 0; i < REPORTED_PATHS; i++) {
+        if (reported_path[i][0] == 0) {
+            if (free_slot < 0) free_slot = i;
+        } else if (strncmp(reported_path[i], path, PATH_NAME - 1) == 0) {
+            return;
+        }
     }
-    fclose(f);
-    return 0;
+    if (free_slot >= 0) snprintf(reported_path[free_slot], PATH_NAME, "%s", path);
+    fprintf(stderr, "vok: %s is %s, not a regular file: the game neither reads nor writes it\n",
+            path, KindOf(mode));
+    char line[PATH_NAME + 32]; // the notice keeps what fits on its line
+    snprintf(line, sizeof line, "NOT A FILE, NOT USED: %.*s", PATH_NAME, path);
+    notice_post(line);
+}
+
+// Opens a regular file (a link to one is followed) without waiting; anything else is refused,
+// said once, and gives LOAD_NOT_REGULAR without being opened.
+static int OpenRegular(const char* path, int flags) {
+    struct stat st;
+    if (stat(path, &st) != 0) return -1;
+    if (S_ISREG(st.st_mode)) {
+        int fd = open(path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) return -1; // errno says why
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return fd;
+        close(fd); // put in the file's place between the two looks
+    }
+    NoteNotRegular(path, st.st_mode);
+    return LOAD_NOT_REGULAR;
+}
+
+bool NotARegularFile(const char* path) {
+    struct stat st;
+    if (stat(path, &st) != 0 || S_ISREG(st.st_mode)) return false;
+    NoteNotRegular(path, st.st_mode);
+    return true;
+}
+
+int LoadFileRead(const char* path, void* buffer, int length) {
+    if (file_store) return file_store->load(path, buffer, length);
+    int fd = OpenRegular(path, O_RDONLY);
+    if (fd < 0) return fd;
+    char* p = static_cast<char*>(buffer);
+    int got = 0;
+    while (got < length) { // a short file fills only the leading bytes
+        ssize_t r = read(fd, p + got, (size_t)(length - got));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break; // the end, or a read error, which leaves the rest as it was
+        got += (int)r;
+    }
+    close(fd);
+    return got;
+}
+
+int LoadFile(const char* path, void* buffer, int length) {
+    return LoadFileRead(path, buffer, length) < 0 ? -1 : 0;
 }
 
 // ---- Saving ------------------------------------------------------------------------------
@@ -63,6 +126,25 @@ static void FolderOf(const char* path, char* out, size_t n) {
     out[len] = 0;
 }
 
+// Why a save failed, in the player's words.
+static const char* Why(int err) {
+    switch (err) {
+    case EROFS:
+    case EACCES:
+    case EPERM:
+        return "IS READ-ONLY";
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: // the file-size limit of the process
+        return "IS FULL";
+    case ENOENT:
+    case ENOTDIR:
+        return "IS MISSING";
+    default:
+        return "CANNOT BE WRITTEN";
+    }
+}
+
 static void NoteSave(const char* path, bool ok, int err) {
     char folder[FOLDER_NAME];
     FolderOf(path, folder, sizeof folder);
@@ -79,10 +161,14 @@ static void NoteSave(const char* path, bool ok, int err) {
     if (ok) return;
     fprintf(stderr, "vok: saving failed: cannot write %s (%s)\n", path, strerror(err));
     if (free_slot >= 0) snprintf(failing_folder[free_slot], FOLDER_NAME, "%s", folder);
+    char line[FOLDER_NAME + 32]; // the notice keeps what fits on its line
+    snprintf(line, sizeof line, "NOT SAVED: %s/ %s", folder, Why(err));
+    notice_post(line);
 }
 
 void ForgetSaveFailures() {
     memset(failing_folder, 0, sizeof failing_folder);
+    memset(reported_path, 0, sizeof reported_path);
 }
 
 // The file a path names once its symbolic links are followed (it need not exist yet), so that
@@ -148,33 +234,22 @@ static void RemoveLeftoverTemporaries(const char* folder, const char* base) {
     closedir(d);
 }
 
-// A file that exists and is not a regular file (a device, a pipe) is written into as it is: it
-// is never replaced by a rename.
-static int SaveInPlace(const char* path, const void* buffer, int length) {
-    int fd = open(path, O_WRONLY | O_TRUNC | O_NONBLOCK); // a pipe without reader: no wait
-    if (fd < 0) return -1;
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    bool ok = WriteAll(fd, buffer, length);
-    int err = errno;
-    if (close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    errno = err;
-    return ok ? 0 : -1;
-}
-
 // Saving replaces the file atomically: the bytes go to a temporary file beside it, which is
 // flushed to the disk and renamed over the old one only once every byte is written, so a failed
 // or interrupted write (a full disk, a crash) never leaves a half-written record behind. The
 // file keeps its nature: a symbolic link is followed and stays, the permission bits and owner
 // are kept, and a file that may not be written is refused as a plain open for writing would.
-static int SaveReplacing(const char* path, const void* buffer, int length) {
+// Something that is not a regular file is never written (see OpenRegular): LOAD_NOT_REGULAR.
+// With `probe`, everything is done but the rename: the temporary file is written and removed.
+static int SaveReplacing(const char* path, const void* buffer, int length, bool probe) {
     char target[4096];
     if (!ResolveLinks(path, target, sizeof target)) return -1;
     struct stat st;
     const bool exists = stat(target, &st) == 0;
-    if (exists && !S_ISREG(st.st_mode)) return SaveInPlace(target, buffer, length);
+    if (exists && !S_ISREG(st.st_mode)) {
+        NoteNotRegular(path, st.st_mode);
+        return LOAD_NOT_REGULAR;
+    }
     if (exists && faccessat(AT_FDCWD, target, W_OK, AT_EACCESS) != 0) return -1;
 
     char folder[4096];
@@ -190,18 +265,22 @@ static int SaveReplacing(const char* path, const void* buffer, int length) {
         if (fd < 0 && errno != EEXIST) return -1;
     }
     if (fd < 0) return -1;
-    if (exists) {
+    if (exists && !probe) {
         if (st.st_uid != geteuid() || st.st_gid != getegid()) {
             int r = fchown(fd, st.st_uid, st.st_gid); // kept where the user may
             (void)r;
         }
         fchmod(fd, st.st_mode & 07777);
     }
-    bool ok = WriteAll(fd, buffer, length) && (!g_save_flush || fsync(fd) == 0);
+    bool ok = WriteAll(fd, buffer, length) && (probe || !g_save_flush || fsync(fd) == 0);
     int err = errno;
     if (close(fd) != 0 && ok) {
         ok = false;
         err = errno;
+    }
+    if (ok && probe) {
+        unlink(tmp);
+        return 0;
     }
     if (!ok || rename(tmp, target) != 0) {
         if (ok) err = errno;
@@ -220,8 +299,20 @@ static int SaveReplacing(const char* path, const void* buffer, int length) {
 
 int SaveFile(const char* path, const void* buffer, int length) {
     if (file_store) return file_store->save(path, buffer, length);
-    int r = SaveReplacing(path, buffer, length);
+    int r = SaveReplacing(path, buffer, length, false);
+    if (r == LOAD_NOT_REGULAR) return -1; // said already; the folder itself is fine
     NoteSave(path, r == 0, errno);
+    return r;
+}
+
+int ProbeSave(const char* path, int length) {
+    if (file_store) return 0;
+    static const char zeros[GAMEFLAG_BYTES] = {};
+    if (length > (int)sizeof zeros) length = (int)sizeof zeros;
+    int r = SaveReplacing(path, zeros, length, true);
+    if (r == LOAD_NOT_REGULAR) return -1;
+    NoteSave(path, r == 0, errno);
+    if (r == 0) platform::FileSaved(); // the browser keeps its saves in the page's storage
     return r;
 }
 

@@ -14,3 +14,8 @@ int SaveConfig();
 
 // Writes the config record's defaults of this build (the record is zeroed first).
 void SetDefaultGameFlag();
+// The check of a config record just read from "save/config" (`bytes_read` bytes of it): the
+// slots the file did not wholly hold, and every slot holding what no game writes (a selected or
+// restored stage, stage set, key map entry, volume or record out of its range), take their
+// defaults. Returns the number of slots changed; main_init_config says so when it is not 0.
+int RepairGameFlag(int bytes_read);

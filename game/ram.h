@@ -82,6 +82,12 @@ enum {
     CFG_BEST_TIME = 200,  // + 50 * set + stage number
     CFG_BEST_JUMPS = 300, // + 50 * set + stage number
 };
+enum {
+    KEY_MAP_SLOTS = 12,           // config slots 0 to 11 hold the key map
+    KEY_MAP_ACTIONS = 7,          // of which 0 to 6 are acted on: directions, rope, jump, menu
+    NEVER_CLEARED_TIME = 1105959, // the best time of a stage never cleared, 10:59:59
+    NEVER_CLEARED_JUMPS = 100,    // and its fewest jumps
+};
 
 // Config slot reads and writes for computed slot numbers (from files or stage numbers):
 // outside the record a read gives 0 and a write does nothing.

@@ -144,6 +144,8 @@ void cleaer_ankr(int c);
 // ---- Control and rope (act_keys.cpp) -------------------------------------------------------
 void act_keys();
 int GetKyori(int a, int b);
+// The rope holds no object: its hooked-object slot becomes -1 (see act_keys.cpp for when).
+void rope_holds_no_object();
 // The seven game inputs: live buttons in recording mode, decoded replay flags in playback.
 int act_held(int rk);
 int act_jump_pushed();
@@ -158,10 +160,13 @@ void minimap_disp();
 // ---- Pause menu (act_window.cpp) -----------------------------------------------------------
 void window_keys();
 void window_disp();
+// What OK on item 0 to 2 does: continue, retry the stage, return to the title.
+void window_choose(int item);
 
 // ---- Snacks (act_enemy.cpp) ----------------------------------------------------------------
 void enm_set(int code, int x, int y);
 int enm_disp();
+int32_t snack_size(int32_t size_class); // sprite size in pixels: 32, 48, 64 or 128
 
 // ---- Map objects (act_item.cpp) ------------------------------------------------------------
 void item_set(int kind, int x, int y);

@@ -5,6 +5,7 @@
 
 #include "../dconv.h"
 #include "../function.h"
+#include "../layer.h"
 #include "../util_snd.h"
 
 enum { NO_TARGET = -1 };
@@ -161,12 +162,20 @@ static void start_hanging_pose() {
     player[P_FALL_TICK] = 0;
 }
 
-// A hook tile holds the rope at the bottom-left corner of the cell under the tip. No object
-// holds it: a hook object left in the anchor slot (the rope key held across a room change)
-// would drag the tile's hook point along.
+// One rule for the rope's hooked-object slot: it is -1 (none) whenever the rope hangs on no
+// object: on the retraction and the wall release, as the game always did, and also, on purpose,
+// at every stage start, at every room change, whenever the rope hooks a tile and after a jump
+// off the rope. A slot left behind (0 at a stage start, or the slot of a block hooked before a
+// room change, which names another object in the new room) would let that object drag the
+// anchor of a rope hooked elsewhere.
+void rope_holds_no_object() {
+    player[P_ANCHOR_ITEM] = -1;
+}
+
+// A hook tile holds the rope at the bottom-left corner of the cell under the tip.
 static void hook_tile() {
     start_hanging_pose();
-    player[P_ANCHOR_ITEM] = -1;
+    rope_holds_no_object();
     player[P_VSPEED] = -1;
     player[P_ANCHOR_Y] = 32 * ((player[P_Y] + 32 + player[P_ROPE_DY]) / 32) - 16;
     player[P_ANCHOR_X] = 32 * ((player[P_X] + 16 + player[P_ROPE_DX]) / 32);
@@ -242,7 +251,7 @@ static void retract_rope() {
         player[P_VSPEED] = -1;
         player[P_FALL_TICK] = 0;
     }
-    player[P_ANCHOR_ITEM] = -1;
+    rope_holds_no_object();
     player[P_ROPE_LOCKED] = 0;
     player[P_HANGING] = 0;
     player[P_ROPE_SOUNDED] = 0;
@@ -274,7 +283,7 @@ static void jump_keys() {
         take_off();
         // The rope snaps back and stays locked until its key is released; it hangs on nothing.
         player[P_HANGING] = 0;
-        player[P_ANCHOR_ITEM] = -1;
+        rope_holds_no_object();
         player[P_ROPE_LEN] = ROPE_MIN;
         player[P_ROPE_GROWING] = 0;
         player[P_ROPE_LOCKED] = 1;
@@ -316,8 +325,10 @@ void act_keys() {
     // 11-12. Jumps, counted up to 99.
     jump_keys();
     if (Jump_counts > 99) Jump_counts = 99;
-    // 13. The menu key is live in playback too.
-    if (IsPushKey(gameflag[CFG_KEY_MENU])) {
+    // 13. The menu key is live in playback too. With the player's layer Escape opens the menu
+    // here as well, at the same point of the frame, so that a run paused either way plays the
+    // same frames and records the same replay.
+    if (IsPushKey(gameflag[CFG_KEY_MENU]) || layer_escape_pauses()) {
         sn = SN_MENU;
         demo[0] = 0;
     }

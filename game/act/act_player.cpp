@@ -39,7 +39,7 @@ void cleaer_ankr(int c) {
     player[P_HANGING] = 0;
     player[P_ROPE_LEN] = 32;
     player[P_ROPE_GROWING] = 0;
-    player[P_ANCHOR_ITEM] = -1;
+    rope_holds_no_object();
 }
 
 void jmp_st() {

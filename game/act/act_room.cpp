@@ -114,8 +114,10 @@ void wait_scl(int edge, int32_t n) {
         break;
     }
 
-    // 7. Only the hanging flag of the rope is dropped.
+    // 7. The rope hangs no more, and on no object (an object slot of the old room names
+    // another object here).
     player[P_HANGING] = 0;
+    rope_holds_no_object();
     player[P_RESPAWN_X] = player[P_X];
     player[P_RESPAWN_Y] = player[P_Y];
 }

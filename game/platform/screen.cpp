@@ -83,8 +83,23 @@ bool IsDirect(const Mode& m) {
     return m.w == kPictureW && m.h == kPictureH;
 }
 
+// An off-screen picture starts with the palette an 8-bit video mode starts with (SDL gives it
+// 3 bits of red, 3 of green and 2 of blue, each spread over 0 to 255), not the all-black one of
+// a new surface: without a palettised "image/color.bmp" to replace it, a scaled window would
+// otherwise show nothing but black where a 320 x 240 window shows the pictures.
 SDL_Surface* NewPicture() {
-    return SDL_CreateRGBSurface(SDL_SWSURFACE, kPictureW, kPictureH, 8, 0, 0, 0, 0);
+    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, kPictureW, kPictureH, 8, 0, 0, 0, 0);
+    if (!s || !s->format->palette) return s;
+    SDL_Color c[256];
+    for (int i = 0; i < 256; i++) {
+        const int r = i & 0xe0, g = (i << 3) & 0xe0, b = i & 0x03;
+        c[i].r = (Uint8)(r | r >> 3 | r >> 6);
+        c[i].g = (Uint8)(g | g >> 3 | g >> 6);
+        c[i].b = (Uint8)(b | b << 2 | b << 4 | b << 6);
+        c[i].unused = 0;
+    }
+    SDL_SetPalette(s, SDL_LOGPAL | SDL_PHYSPAL, c, 0, 256);
+    return s;
 }
 
 // Copies pixels and palette of one 320 x 240 8-bit surface to another.

@@ -337,9 +337,9 @@ TEST_F(RopeTest, HookObjectHoldsTheRopeAtItsCorner) {
     EXPECT_EQ(player[P_ANCHOR_ITEM], 4);
 }
 
-// The rope hangs on an object only while an object holds it. A room change clears only
-// `hanging`, so a rope key held from a hook block into the next room keeps that block's slot;
-// the tile hooked there must not be dragged by whatever moves in that slot.
+// The rope hangs on an object only while an object holds it: a tile hooked while the slot
+// still names an object (one left over from a hook before) is not dragged by whatever moves in
+// that slot.
 TEST_F(RopeTest, OnlyAHookObjectCarriesTheHookPoint) {
     RoomFiles room = FlatRoom(5);
     room.Tile(5, 12, 105);
@@ -356,6 +356,37 @@ TEST_F(RopeTest, OnlyAHookObjectCarriesTheHookPoint) {
     ASSERT_NE(item[3][I_X], block_x) << "the block moved";
     EXPECT_EQ(player[P_ANCHOR_X], 160) << "the tile's hook point stays";
     EXPECT_EQ(player[P_ANCHOR_Y], 80);
+}
+
+// A room change lets go of the hook block the rope hung on, as a jump off the rope does. The
+// slot would otherwise name whatever object the next room puts there: a hook block moving there
+// would drag the rope's anchor and test the player against walls at every step, and a player
+// at a wall would see the rope, still held from the room before, snap back and lock.
+TEST_F(RopeTest, ARoomChangeLetsGoOfTheHookBlock) {
+    RoomFiles one = FlatRoom(5);
+    one.Header(HD_LEFT, 1);
+    one.Header(HD_LEFT_TO, 2);
+    one.items[12 * MAP_COLS + 5] = 703; // over the player, at height 80: the room's slot 0
+    WriteRoom(1, 1, one);
+    RoomFiles two = FlatRoom(5);
+    for (int r = 0; r < 15; r++) two.Tile(19, r, 250); // a wall in the entering body's column
+    two.items[5 * MAP_COLS + 10] = 703; // slot 0 here: a hook block moving freely, far away
+    WriteRoom(1, 2, two);
+    Begin(1, 1);
+    Play({KeyRope()});
+    ASSERT_EQ(player[P_HANGING], 1);
+    ASSERT_EQ(player[P_ANCHOR_ITEM], 0);
+    player[P_X] = -1; // swung out over the left edge
+    room_exits();
+    ASSERT_EQ(save_data[SD_STAGE], 2);
+    EXPECT_EQ(player[P_HANGING], 0);
+    EXPECT_EQ(player[P_ANCHOR_ITEM], -1);
+    ASSERT_EQ(item[0][I_KIND], 703);
+    const int32_t block_y = item[0][I_Y];
+    for (int i = 0; i < 4; i++) Play({KeyRope()});
+    ASSERT_NE(item[0][I_Y], block_y) << "the new room's block moved";
+    EXPECT_EQ(player[P_ROPE_LOCKED], 0) << "the held rope was not released";
+    EXPECT_EQ(player[P_ROPE_LEN], 100) << "it grew on";
 }
 
 TEST_F(RopeTest, AJumpOffAHookObjectLeavesTheRopeOnNoObject) {

@@ -2,6 +2,7 @@
 // for the rectangles drawn from it, and shows what play needs; the generator is deterministic and
 // writes only image/ and sound/.
 #include "asset_files.h"
+#include "stagec.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -57,13 +58,16 @@ std::vector<AssetCase> asset_table() {
         {"image/title/option2.bmp", PICTURE, 1, 1, true},
         {"image/sys/fonts2.bmp", PICTURE, 100, 136,
          true}, // digits 10 x 8, labels 100 x 8 up to y 128
-        {"image/sys/waku.bmp", PICTURE, 480, 360, true}, // drawn at (-160, -120) over 320 x 240
+        {"image/sys/waku.bmp", PICTURE, 480, 360, true},  // drawn at (-160, -120) over 320 x 240
+        {"image/sys/notice.bmp", PICTURE, 96, 36, false}, // ASCII 32..95, 6 x 9 cells, 16 a row
         {"image/sys/menu.bmp", PICTURE, 1, 1, true},
         {"image/sys/input.bmp", PICTURE, 320, 160,
          true}, // pads 64 x 64 up to (256, 64), keys at y 128
         {"image/sys/new.bmp", PICTURE, 1, 1, true},
         {"image/sys/new2.bmp", PICTURE, 1, 1, true},
         {"image/sys/mini_map.bmp", PICTURE, 1, 1, true},
+        {"image/sys/layer_font.bmp", PICTURE, 192, 536, true}, // the layer's (layer_sheet.h)
+        {"image/sys/layer_ui.bmp", PICTURE, 320, 160, true},
         {"image/player/atk2.bmp", PICTURE, 512, 384, true}, // 16 directions, rows 1..11
         {"image/player/atkf.bmp", PICTURE, 128, 80,
          true}, // sparks 4 x 4 at y 32, dust 32 x 32 at y 48
@@ -97,7 +101,7 @@ std::vector<AssetCase> asset_table() {
         t.push_back({std::string("image/sys/") + n + ".bmp", PICTURE, 1, 1, true});
     for (int b = 1; b <= 4; b++)
         t.push_back({"image/enm/boss" + std::to_string(b) + ".bmp", PICTURE, 128, 256, true});
-    for (int n = 1; n <= 8; n++) {
+    for (int n = 1; n <= BACKDROP_LAST; n++) {
         t.push_back({"image/bak/" + std::to_string(n) + ".bmp", PICTURE, 320, 240, false});
         t.push_back({"image/bak/" + std::to_string(n) + "_256.bmp", PICTURE, 320, 240, false});
     }
@@ -259,9 +263,13 @@ TEST_F(Assets, TileSheetsCoverEveryValueTheStagesUse) {
             if (v % 100 >= 20) continue;
             EXPECT_GE(tile(back, v), 400) << "solid tile " << v << " set " << set;
         }
+        // Every scenery value the compiler accepts has art; the cells kept free have none.
         for (int base : {0, 300, 400, 500, 600})
             for (int k = base ? 0 : 1; k < 20; k++) {
-                EXPECT_GE(tile(back, base + k), 8) << "scenery " << base + k;
+                if (tile_value_valid(base + k))
+                    EXPECT_GE(tile(back, base + k), 8) << "scenery " << base + k;
+                else
+                    EXPECT_EQ(tile(back, base + k), 0) << "free cell " << base + k;
             }
         for (int k = 1; k < 20; k++) EXPECT_GE(tile(front, k), 8) << "front decoration " << k;
         // Animated tiles: four steps on rows 7..10 that actually change.
@@ -341,6 +349,27 @@ TEST_F(Assets, FontDigitsAndLabelsFitBesideTheirNumbers) {
     EXPECT_GT(p.opaque(20, 8, 10, 8), 0);
     EXPECT_GT(p.opaque(50, 8, 10, 8), 0);
     EXPECT_EQ(p.opaque(0, 8, 20, 8) + p.opaque(30, 8, 20, 8) + p.opaque(60, 8, 40, 8), 0);
+}
+
+// The notice font: every cell is a solid plate (a line reads as one band over any picture), and
+// each character a notice uses has a glyph of its own on it.
+TEST_F(Assets, NoticeFontHasAGlyphForEveryCharacterOfTheNotices) {
+    Pic p = load_pic("image/sys/notice.bmp");
+    ASSERT_TRUE(p.ok);
+    const int plate = p.at(0, 0);
+    auto cell = [&](char ch) { return p.cell((ch - 32) % 16 * 6, (ch - 32) / 16 * 9, 6, 9); };
+    const std::vector<uint8_t> space = cell(' ');
+    EXPECT_EQ(std::count(space.begin(), space.end(), plate), 6 * 9) << "the space is all plate";
+    EXPECT_NE(plate, 0) << "the plate is not black";
+    std::set<std::vector<uint8_t>> seen;
+    const std::string used = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789:./-_()";
+    for (char ch : used) {
+        const std::vector<uint8_t> c = cell(ch);
+        EXPECT_GE(6 * 9 - std::count(c.begin(), c.end(), plate), 5) << "'" << ch << "' is empty";
+        EXPECT_EQ(std::count(c.begin(), c.end(), 0), 0) << "'" << ch << "' has see-through pixels";
+        seen.insert(c);
+    }
+    EXPECT_EQ(seen.size(), used.size()) << "two characters share a glyph";
 }
 
 TEST_F(Assets, OverlaysLeavePlayAndCursorVisible) {

@@ -1,6 +1,7 @@
 # Shared helpers of the end-to-end tests: a private Xvfb, bounded waits, real key presses.
 # Source this file; it defines game_folder, start_xvfb, stop_xvfb, wait_window, launch_game,
-# press_key, pixel_at, wait_exit, word, window_size, window_class, same_picture and wait_picture.
+# press_key, quit_from_play, pixel_at, wait_exit, word, sdl_is_compat, window_size, window_class,
+# same_picture and wait_picture.
 
 # A run against another SDL 1.2 (E2E_SDL_LIBDIR) that is not in place fails at once.
 if [ -n "${E2E_SDL_LIBDIR:-}" ] && [ ! -e "$E2E_SDL_LIBDIR/libSDL-1.2.so.0" ]; then
@@ -66,6 +67,16 @@ press_key() {
   xdotool keydown --window "$1" "$2" sleep 0.1 keyup --window "$1" "$2" 2>/dev/null || true
 }
 
+# quit_from_play WINDOW: the player's way out of a stage: Escape opens the pause menu, up goes
+# from CONTINUE round to QUIT, OK asks, left chooses YES, OK quits.
+quit_from_play() {
+  local k
+  for k in Escape Up z Left z; do
+    press_key "$1" "$k"
+    sleep 0.25
+  done
+}
+
 # pixel_at PNG X Y: prints the pixel as "r,g,b".
 pixel_at() {
   convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
@@ -109,6 +120,15 @@ launch_game() {
     echo "the game did not load the SDL of $E2E_SDL_LIBDIR" >&2
     return 1
   fi
+}
+
+# sdl_is_compat GAME: the SDL 1.2 that GAME loads (E2E_SDL_LIBDIR's, else the system's) is
+# sdl12-compat, whose library names its own settings (SDL12COMPAT_...); classic SDL's does not.
+sdl_is_compat() {
+  local so
+  so=$(LD_LIBRARY_PATH="${E2E_SDL_LIBDIR:-}" ldd "$1" 2>/dev/null |
+    sed -n 's/^[[:space:]]*libSDL-1\.2\.so\.0 => \([^ ]*\) .*/\1/p')
+  [ -n "$so" ] && grep -q SDL12COMPAT_ "$so"
 }
 
 # window_size WINDOW: prints the window's size as the X server has it, "WxH".

@@ -6,7 +6,8 @@
 #   - the folder exists but cannot be written: it belongs to another user (the game is run as
 #     "nobody" when the test runs as root, since root may write anywhere);
 #   - there is no folder to use: neither XDG_DATA_HOME nor HOME is set.
-# In these cases a new run is started and played for a moment before Escape. When not even a
+# In these cases a new run is started and played for a moment before it is quit from the pause
+# menu (Escape, QUIT, yes). When not even a
 # temporary folder can be made, the game still starts (in the installed folder) and quits
 # cleanly, and the installed copy is unchanged.
 # usage: read_only_e2e.sh BUILD_DIR
@@ -21,17 +22,21 @@ fail() { echo "$*"; ok=0; }
 
 chmod 755 "$work"
 cmake --install "$build" --prefix "$work/prefix" --component game >/dev/null || { echo "cmake --install failed"; exit 1; }
-mkdir -p "$work/tmp" "$work/home"
-chmod 1777 "$work/tmp" "$work/home"
+mkdir -p "$work/tmp"
+chmod 1777 "$work/tmp"
 start_xvfb || exit 1
 
 # play CASE EXPECTED_LINE -- COMMAND...: starts the launcher through COMMAND, starts a run from
 # the title, checks that the run is under way in the temporary folder, quits, and checks the
 # status, the one line on standard error and that the temporary folder was removed.
+# Each case has a home of its own: on sdl12-compat SDL 2 draws through Mesa, which keeps a
+# shader cache in the home's .cache/ and says on standard error when it cannot make it there
+# (as the player of the second case could not in a .cache made by root in the first).
 play() {
-  local name=$1 line=$2
+  local name=$1 line=$2 home
   shift 3
-  (SDL_AUDIODRIVER=dummy TMPDIR="$work/tmp" HOME="$work/home" exec "$@" "$work/prefix/games/vok" \
+  home=$(mktemp -d "$work/home.XXXXXX") && chmod 1777 "$home" || { fail "$name: no home"; return; }
+  (SDL_AUDIODRIVER=dummy TMPDIR="$work/tmp" HOME="$home" exec "$@" "$work/prefix/games/vok" \
     >"$work/out.log" 2>"$work/err.log") &
   local pid=$! win
   win=$(wait_window vok 10) || { cat "$work/err.log"; fail "$name: no window"; return; }
@@ -46,7 +51,7 @@ play() {
   [ "$(word "${saves[0]}" 2)" = 1 ] && [ "$(word "${saves[0]}" 3)" = 1 ] \
     || fail "$name: the work save does not name stage 1 of set 1"
   kill -0 "$pid" 2>/dev/null || fail "$name: the game ended by itself"
-  press_key "$win" Escape
+  quit_from_play "$win"
   local status
   wait_exit "$pid" 10
   status=$GAME_STATUS

@@ -1,12 +1,15 @@
-// Bad records and replays run through the real scenes: a config record with key indices, volumes
-// and stage numbers out of range, a work save naming a stage set or stage that does not exist,
-// and replays far shorter and longer than the file. None may crash, hang or write outside the
-// records; each does what its rule says.
+// Bad records and replays run through the real scenes: a damaged config (short, random, a
+// directory), volumes and stage numbers out of range, a work save naming a stage set or stage
+// that does not exist, and replays far shorter and longer than the file. None may crash, hang
+// or write outside the records; each does what its rule says.
 #include <climits>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "init.h"
+#include "notice.h"
+#include "save_faults.h"
 #include "option.h"
 #include "robust_fixture.h"
 #include "scene.h"
@@ -22,9 +25,6 @@ std::vector<int32_t> Config(std::initializer_list<std::pair<int, int32_t>> slots
     return g;
 }
 
-// Every button the game can map, but not the fixed OK button, the volume keys and Escape.
-const std::initializer_list<int> kMappable = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 15, 18};
-
 // One frame of a scene of the common loop with `buttons` held at the read ending it.
 void SceneFrame(void (*keys)(), void (*drow)(), std::initializer_list<int> buttons) {
     HoldButtons(buttons);
@@ -33,68 +33,159 @@ void SceneFrame(void (*keys)(), void (*drow)(), std::initializer_list<int> butto
     scene_frame_end();
 }
 
-// ---- Config record: key indices 20, -1 and 1000 ----------------------------------------------
+// ---- Config record: damaged files give a playable game whose records are kept ------------------
 
-class KeyIndex : public RobustTest, public ::testing::WithParamInterface<int32_t> {};
+struct DamagedConfig {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    bool directory; // a directory stands where the file should be
+};
 
-// A key-map entry outside 0 to 19 names no button: its action never happens, whatever is held.
-// The fixed buttons (OK) still work.
-TEST_P(KeyIndex, NamesNoButtonSoItsActionNeverHappens) {
-    const int32_t v = GetParam();
-    Input("save/config", Bytes(Config({{0, v}, {1, v}, {2, v}, {3, v}, {4, v}, {5, v}, {6, v}})));
-    InputRoom(1, 1, FloorRoom(5));
+class DamagedConfigRun : public RobustTest, public ::testing::WithParamInterface<DamagedConfig> {
+  protected:
+    // One push of `button` on the title, then a frame without it.
+    void TitlePush(int button) {
+        SceneFrame(title_keys, title_drow, {button});
+        SceneFrame(title_keys, title_drow, {});
+    }
+};
+
+// Whatever "save/config" holds, the start is playable: START begins stage 1, every key does
+// what it says on the title and in play, a clear is recorded, and (where the config is a file)
+// the record survives a restart and nothing is repaired the second time. Where a directory
+// stands in its place the clear is kept for the session and the directory is left alone.
+TEST_P(DamagedConfigRun, StartBeginsStageOneEveryKeyWorksAndAClearIsKept) {
+    const DamagedConfig& c = GetParam();
+    if (c.directory)
+        InputDir("save/config");
+    else
+        Input("save/config", c.bytes);
+    Room room = FloorRoom(5);
+    room.snacks.assign(room.snacks.size(), 0);
+    room.Snack(12, 14, 101); // the only snack, on the floor to the right of the start
+    InputRoom(1, 1, room);
+    for (int i = 0; i < 1024; i++) gameflag[i] = 0; // a fresh program's record
+    StderrCapture err;
     main_init();
-    ASSERT_EQ(gameflag[CFG_KEY_ROPE], v);
+    std::vector<std::string> lines = err.Stop();
+    ASSERT_EQ(lines.size(), 1u) << "the damage is said once";
+    EXPECT_NE(lines[0].find("save/config"), std::string::npos) << lines[0];
+    ASSERT_EQ(notice_count(), 1);
+    EXPECT_STREQ(notice_text(0), c.directory ? "NOT A FILE, NOT USED: save/config"
+                                             : "THE SETTINGS WERE DAMAGED AND HAVE BEEN REPAIRED");
 
+    // The title: up and down move the cursor, left and right the stage, the menu key the look.
     title_init();
-    const int32_t look = gameflag[CFG_LOOK], stage_no = gameflag[CFG_STAGE];
-    for (int i = 0; i < 30; i++) SceneFrame(title_keys, title_drow, kMappable);
-    EXPECT_EQ(title::mode, 0) << "the cursor moved";
-    EXPECT_EQ(gameflag[CFG_LOOK], look) << "the look changed";
-    EXPECT_EQ(gameflag[CFG_STAGE], stage_no) << "the stage changed";
-    EXPECT_EQ(title::scene_exit, 1);
-    SceneFrame(title_keys, title_drow, {});
-    SceneFrame(title_keys, title_drow, {BTN_A});
-    SceneFrame(title_keys, title_drow, {});
-    EXPECT_EQ(g_scene, 2) << "OK did not start the run";
+    ASSERT_EQ(gameflag[CFG_STAGE], 1);
+    TitlePush(gameflag[CFG_KEY_UP]);
+    EXPECT_EQ(title::mode, -1) << "up";
+    TitlePush(gameflag[CFG_KEY_DOWN]);
+    EXPECT_EQ(title::mode, 0) << "down";
+    TitlePush(gameflag[CFG_KEY_LEFT]);
+    EXPECT_EQ(gameflag[CFG_STAGE], 50) << "left";
+    TitlePush(gameflag[CFG_KEY_RIGHT]);
+    EXPECT_EQ(gameflag[CFG_STAGE], 1) << "right";
+    const int32_t look = gameflag[CFG_LOOK];
+    TitlePush(gameflag[CFG_KEY_MENU]);
+    EXPECT_NE(gameflag[CFG_LOOK], look) << "the menu key";
+    // START: stage 1 of the normal set.
+    TitlePush(BTN_A);
+    ASSERT_EQ(g_scene, 2) << "OK did not start the run";
     title_relese();
+    std::vector<int32_t> work = ReadWords("save/work.sav");
+    ASSERT_EQ(work.size(), 1024u);
+    EXPECT_EQ(work[SD_SET], 1);
+    EXPECT_EQ(work[SD_STAGE], 1);
 
+    // Play: down and up aim the rope, the rope key shoots it, the jump key jumps, the menu key
+    // pauses, left and right walk; then the snack is eaten.
     StartAct();
+    ASSERT_EQ(stage, 1);
     ASSERT_TRUE(PastOpening());
+    Frames(10, {gameflag[CFG_KEY_DOWN]});
+    EXPECT_EQ(player[P_ROPE_ANGLE], 180) << "down";
+    Frames(10, {gameflag[CFG_KEY_UP]});
+    EXPECT_EQ(player[P_ROPE_ANGLE], 0) << "up";
+    Frames(3, {gameflag[CFG_KEY_ROPE]});
+    EXPECT_GT(player[P_ROPE_LEN], 32) << "the rope key";
+    Frames(5);
+    Frames(1, {gameflag[CFG_KEY_JUMP]});
+    Frames(3);
+    EXPECT_EQ(Jump_counts, 1) << "the jump key";
+    ASSERT_TRUE(FramesUntil(SN_PLAY, 100)) << "landed";
+    Frames(1, {gameflag[CFG_KEY_MENU]});
+    Frames(1);
+    EXPECT_EQ(sn, SN_MENU) << "the menu key";
+    Frames(1, {BTN_A});
+    Frames(1);
+    ASSERT_EQ(sn, SN_PLAY) << "CONTINUE";
     const int32_t x = player[P_X];
-    Frames(60, kMappable);
-    EXPECT_EQ(sn, SN_PLAY) << "the pause menu opened or the player died";
-    EXPECT_EQ(player[P_X], x);
-    EXPECT_EQ(player[P_Y], 16);
-    EXPECT_EQ(Jump_counts, 0);
-    EXPECT_EQ(player[P_HANGING], 0);
-    for (int k = 1; k < replay_time; k++)
-        ASSERT_EQ(replay[k], 0) << "recorded input in frame " << k;
+    Frames(10, {gameflag[CFG_KEY_LEFT]});
+    EXPECT_LT(player[P_X], x) << "left";
+    ASSERT_TRUE(FramesUntil(SN_CLEARED, 300, {gameflag[CFG_KEY_RIGHT]})) << "right";
+    ASSERT_TRUE(FramesUntil(SN_LEAVE, 300));
+    Frames(1);
     act_relese();
+
+    // The clear is recorded: a best time and the fewest jumps of stage 1.
+    const int32_t best = gameflag[201];
+    EXPECT_LT(best, 1105959);
+    EXPECT_GT(best, 1000000);
+    EXPECT_EQ(gameflag[301], 1);
+    ASSERT_EQ(SaveConfig(), c.directory ? -1 : 0);
+
+    // A restart reads it back, with nothing to repair.
+    for (int i = 0; i < 1024; i++) gameflag[i] = 0;
+    notice_clear();
+    ForgetSaveFailures();
+    StderrCapture again;
+    main_init_config();
+    lines = again.Stop();
+    if (c.directory) {
+        EXPECT_EQ(gameflag[201], 1105959) << "nothing could be saved";
+        EXPECT_TRUE(std::filesystem::is_directory("save/config"));
+        EXPECT_EQ(lines.size(), 1u);
+    } else {
+        EXPECT_EQ(gameflag[201], best);
+        EXPECT_EQ(gameflag[301], 1);
+        EXPECT_TRUE(lines.empty()) << lines[0];
+        EXPECT_EQ(notice_count(), 0);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(OutOfRange, KeyIndex, ::testing::Values(20, -1, 1000),
-                         [](const ::testing::TestParamInfo<int32_t>& i) {
-                             return i.param < 0 ? std::string("Minus1")
-                                                : "Index" + std::to_string(i.param);
-                         });
+std::vector<uint8_t> RandomBytes(size_t n) {
+    std::vector<uint8_t> b(n);
+    uint32_t x = 2024;
+    for (uint8_t& v : b) v = (uint8_t)((x = x * 1664525u + 1013904223u) >> 24);
+    return b;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedConfigRun,
+    ::testing::Values(DamagedConfig{"Empty", {}, false},
+                      DamagedConfig{"ThreeBytes", {1, 2, 3}, false},
+                      DamagedConfig{"EightZeroBytes", std::vector<uint8_t>(8, 0), false},
+                      DamagedConfig{"EightBytes", {4, 0, 0, 0, 0, 0, 0, 0}, false},
+                      DamagedConfig{"Random", RandomBytes(4096), false},
+                      DamagedConfig{"Directory", {}, true}),
+    [](const ::testing::TestParamInfo<DamagedConfig>& i) { return std::string(i.param.name); });
 
 // ---- Config record: volume -50 and 500 (and the ends of the int range) -----------------------
 
 struct VolumeCase {
     const char* name;
-    int32_t stored, after_up, after_down;
+    int32_t stored, at_start, after_up, after_down;
 };
 
 class StoredVolume : public RobustTest, public ::testing::WithParamInterface<VolumeCase> {};
 
-// The stored volume is used as it is; a volume key steps it by 10 and only the step's own bound
-// applies (up: at most 128, down: at least 0), without overflow at the ends of the range.
-TEST_P(StoredVolume, StepsByTenWithinTheBoundOfTheStep) {
+// A stored volume outside 0 to 128 is heard at 128 from the start; a volume key steps it by 10
+// within 0 to 128.
+TEST_P(StoredVolume, IsHeardWithinItsRangeAndStepsByTen) {
     const VolumeCase& c = GetParam();
     Input("save/config", Bytes(Config({{CFG_VOLUME, c.stored}})));
     main_init();
-    ASSERT_EQ(gameflag[CFG_VOLUME], c.stored);
+    ASSERT_EQ(gameflag[CFG_VOLUME], c.at_start);
     HoldButtons({});
     KeyInput();
     HoldButtons({BTN_VOLUP});
@@ -102,7 +193,7 @@ TEST_P(StoredVolume, StepsByTenWithinTheBoundOfTheStep) {
     EXPECT_EQ(system_keys(), 1);
     EXPECT_EQ(gameflag[CFG_VOLUME], c.after_up);
 
-    gameflag[CFG_VOLUME] = c.stored;
+    gameflag[CFG_VOLUME] = c.at_start;
     HoldButtons({});
     KeyInput();
     HoldButtons({BTN_VOLDOWN});
@@ -114,10 +205,12 @@ TEST_P(StoredVolume, StepsByTenWithinTheBoundOfTheStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OutOfRange, StoredVolume,
-                         ::testing::Values(VolumeCase{"Minus50", -50, -40, 0},
-                                           VolumeCase{"Plus500", 500, 128, 490},
-                                           VolumeCase{"IntMin", INT_MIN, INT_MIN + 10, 0},
-                                           VolumeCase{"IntMax", INT_MAX, 128, INT_MAX - 10}),
+                         ::testing::Values(VolumeCase{"Minus50", -50, 128, 128, 118},
+                                           VolumeCase{"Plus500", 500, 128, 128, 118},
+                                           VolumeCase{"IntMin", INT_MIN, 128, 128, 118},
+                                           VolumeCase{"IntMax", INT_MAX, 128, 128, 118},
+                                           VolumeCase{"Zero", 0, 0, 10, 0},
+                                           VolumeCase{"Five", 5, 5, 15, 0}),
                          [](const ::testing::TestParamInfo<VolumeCase>& i) {
                              return std::string(i.param.name);
                          });

@@ -93,6 +93,12 @@ void RobustTest::Input(const std::string& path, const std::vector<uint8_t>& byte
     inputs_.push_back({path, bytes.size()});
 }
 
+void RobustTest::InputDir(const std::string& path) {
+    for (fs::path d = path; !d.empty(); d = d.parent_path())
+        FixtureDirs().insert(d.generic_string());
+    MakeDirs(path);
+}
+
 void RobustTest::InputWords(const std::string& path, const std::vector<int32_t>& words) {
     Input(path, Bytes(words));
 }

@@ -42,6 +42,8 @@ class RobustTest : public HeadlessTest {
     // Files of the test's input: recorded so that the final check knows them.
     void Input(const std::string& path, const std::vector<uint8_t>& bytes);
     void InputWords(const std::string& path, const std::vector<int32_t>& words);
+    // A directory of the test's input, where the game may expect a file.
+    void InputDir(const std::string& path);
     void InputRoom(int set, int n, const Room& room);
     // The work save the title writes for a new run of stage n of set `set`.
     void InputWorkSave(int32_t set, int32_t n);

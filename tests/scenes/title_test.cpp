@@ -1,5 +1,6 @@
 // The title scene: menu, stage choice, hidden set, player look, starts, logo and records.
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <climits>
 #include <cstdio>
@@ -8,6 +9,8 @@
 
 #include "act/act.h"
 #include "fixtures.h"
+#include "notice.h"
+#include "save_faults.h"
 #include "title.h"
 
 class TitleTest : public SceneTest {
@@ -79,20 +82,37 @@ TEST_F(TitleTest, StageChoiceWrapsAtTheOpenStagesAndFifty) {
     }
 }
 
-// A pad whose cross reports as a hat. SDL's Linux joystick driver reads a device file in the
-// kernel's joystick protocol (8-byte events: time, value, type, number); told that the device
-// has 2 axes and 1 hat, it takes axes 2 and 3 of the file as the hat's x and y. The game opens
-// it as its first joystick and reads it through its own device read, as it reads a real pad.
+// A pad whose cross reports as a hat, opened by the game as its first joystick and read through
+// its own device read, as it reads a real pad. With classic SDL it is a device file: SDL's Linux
+// joystick driver reads the kernel's joystick protocol (8-byte events: time, value, type,
+// number) and, told that the device has 2 axes and 1 hat, takes axes 2 and 3 of the file as the
+// hat's x and y. sdl12-compat reads its joysticks from SDL 2, which knows no such file: there
+// the pad is one of SDL 2's virtual joysticks, attached in the SDL 2 the compat has loaded
+// before the game's joystick start lists the pads.
 class HatPad {
   public:
     explicit HatPad(const std::string& dir) : path_(dir + "/js0") {
-        WriteBytes(path_, {});
+        // sdl12-compat reports 1.2.50 or later; classic SDL is 1.2.15 (its process may hold an
+        // SDL 2 as well, which SDL_mixer's music libraries load).
+        if (SDL_Linked_Version()->patch >= 50) {
+            sdl2_ = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
+            bad_sdl2_ = !sdl2_;
+        }
+        if (sdl2_ && !FindSdl2()) {
+            dlclose(sdl2_);
+            sdl2_ = nullptr;
+            bad_sdl2_ = true;
+        }
+        if (!sdl2_) WriteBytes(path_, {});
         Reopen(true);
     }
-    ~HatPad() { Reopen(false); }
+    ~HatPad() {
+        Reopen(false);
+        if (sdl2_) dlclose(sdl2_);
+    }
     // The game opened it as a pad with one hat.
     bool open() const {
-        if (SDL_NumJoysticks() != 1 || !SDL_JoystickOpened(0)) return false;
+        if (bad_sdl2_ || SDL_NumJoysticks() != 1 || !SDL_JoystickOpened(0)) return false;
         SDL_Joystick* j = SDL_JoystickOpen(0); // the game's own, one more reference
         const int hats = SDL_JoystickNumHats(j);
         SDL_JoystickClose(j);
@@ -100,6 +120,12 @@ class HatPad {
     }
     // -1, 0 or 1 on each axis of the hat (x right, y down).
     void Hat(int x, int y) {
+        if (sdl2_) {
+            const uint8_t v = (uint8_t)((x > 0 ? SDL_HAT_RIGHT : x < 0 ? SDL_HAT_LEFT : 0) |
+                                        (y > 0 ? SDL_HAT_DOWN : y < 0 ? SDL_HAT_UP : 0));
+            ASSERT_EQ(set_hat_(virtual_, 0, v), 0);
+            return;
+        }
         FILE* f = fopen(path_.c_str(), "ab");
         ASSERT_NE(f, nullptr);
         for (int axis = 2; axis <= 3; axis++) {
@@ -112,10 +138,37 @@ class HatPad {
     }
 
   private:
+    // The SDL 2 calls the virtual pad needs (SDL 2.0.14 and later); SDL 2's joystick flag has
+    // the value of SDL 1.2's.
+    bool FindSdl2() {
+        init_ = reinterpret_cast<int (*)(uint32_t)>(dlsym(sdl2_, "SDL_InitSubSystem"));
+        quit_ = reinterpret_cast<void (*)(uint32_t)>(dlsym(sdl2_, "SDL_QuitSubSystem"));
+        attach_ = reinterpret_cast<int (*)(int, int, int, int)>(
+            dlsym(sdl2_, "SDL_JoystickAttachVirtual"));
+        detach_ = reinterpret_cast<int (*)(int)>(dlsym(sdl2_, "SDL_JoystickDetachVirtual"));
+        open_ = reinterpret_cast<void* (*)(int)>(dlsym(sdl2_, "SDL_JoystickOpen"));
+        close_ = reinterpret_cast<void (*)(void*)>(dlsym(sdl2_, "SDL_JoystickClose"));
+        set_hat_ = reinterpret_cast<int (*)(void*, int, uint8_t)>(
+            dlsym(sdl2_, "SDL_JoystickSetVirtualHat"));
+        return init_ && quit_ && attach_ && detach_ && open_ && close_ && set_hat_;
+    }
     void Reopen(bool with_pad) {
         closePAD();
         SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
-        if (with_pad) {
+        if (sdl2_) {
+            if (virtual_) {
+                close_(virtual_);
+                detach_(index_);
+                quit_(SDL_INIT_JOYSTICK);
+                virtual_ = nullptr;
+            }
+            // Our own start of SDL 2's joysticks keeps the pad when the compat quits them.
+            if (with_pad && init_(SDL_INIT_JOYSTICK) == 0) {
+                index_ = attach_(0 /* any type */, 2, 10, 1);
+                virtual_ = index_ >= 0 ? open_(index_) : nullptr;
+                if (!virtual_) quit_(SDL_INIT_JOYSTICK);
+            }
+        } else if (with_pad) {
             setenv("SDL_JOYSTICK_DEVICE", path_.c_str(), 1);
             setenv("SDL_LINUX_JOYSTICK", ("'" + path_ + "' 2 1 0").c_str(), 1);
         } else {
@@ -125,6 +178,17 @@ class HatPad {
         initPAD();
     }
     std::string path_;
+    void* sdl2_ = nullptr; // SDL 2 as sdl12-compat loaded it; null with classic SDL
+    bool bad_sdl2_ = false;
+    int (*init_)(uint32_t) = nullptr;
+    void (*quit_)(uint32_t) = nullptr;
+    int (*attach_)(int, int, int, int) = nullptr;
+    int (*detach_)(int) = nullptr;
+    void* (*open_)(int) = nullptr;
+    void (*close_)(void*) = nullptr;
+    int (*set_hat_)(void*, int, uint8_t) = nullptr;
+    int index_ = -1;
+    void* virtual_ = nullptr; // the virtual pad, SDL 2's SDL_Joystick
 };
 
 // Frames of the title loop with the real devices: keys, draw (which reads the devices), and
@@ -566,4 +630,68 @@ TEST_F(TitleTest, MusicStartsOnEntryAndStopsOnRelease) {
     EXPECT_EQ(soundPlayingBgm(), 0);
     title_relese();
     EXPECT_EQ(soundPlayingBgm(), -1);
+}
+
+// ---- Notices --------------------------------------------------------------------------------
+
+// A notice font whose cell of character c is filled with palette index 100 + (c - 32), so that
+// the text drawn can be read back from the screen.
+void WriteNoticeFont() {
+    WriteBmp("image/sys/notice.bmp", 96, 36,
+             [](int x, int y) { return 100 + x / 6 + 16 * (y / 9); });
+}
+
+// The text of the notice line whose cells start at height y, read from the screen: every cell
+// from the left edge that holds a character of the font.
+std::string NoticeAt(int y) {
+    std::string s;
+    for (int x = 0; x + 6 <= 320; x += 1) {
+        int v = ScreenPixel(x + 3, y + 4);
+        if (v < 100 || v >= 164) {
+            if (!s.empty()) break;
+            continue;
+        }
+        s += char(32 + v - 100);
+        x += 5;
+    }
+    return s;
+}
+
+// What went wrong with saving reaches the screen, not only standard error: a failed save puts
+// its line on the title (over everything, the frame overlay too), in capitals, for five seconds;
+// a second notice stands above the first. Without the font nothing is drawn, and nothing fails.
+TEST_F(TitleTest, ASavingProblemIsShownOnTheTitleForFiveSeconds) {
+    WriteNoticeFont();
+    WriteBmpFilled("image/sys/waku.bmp", 640, 480, 50);
+    gameflag[CFG_NO_OVERLAY] = 0;
+    StderrCapture err;
+    EXPECT_EQ(SaveGameFlag("gone/config"), -1);
+    EXPECT_EQ(err.Stop().size(), 1u);
+    Init();
+    F();
+    EXPECT_EQ(NoticeAt(212), " NOT SAVED: GONE/ IS MISSING ");
+    EXPECT_EQ(ScreenPixel(5, 5), 50) << "the overlay elsewhere";
+    notice_post("the settings were damaged and have been repaired");
+    for (int i = 2; i < NOTICE_FRAMES; i++) F();
+    EXPECT_EQ(NoticeAt(203), " NOT SAVED: GONE/ IS MISSING ");
+    EXPECT_EQ(NoticeAt(212), " THE SETTINGS WERE DAMAGED AND HAVE BEEN REPAIRED ");
+    F(); // the first line's last frame
+    F();
+    EXPECT_EQ(NoticeAt(203), "");
+    EXPECT_EQ(NoticeAt(212), " THE SETTINGS WERE DAMAGED AND HAVE BEEN REPAIRED ");
+    for (int i = 0; i < 5; i++) F();
+    EXPECT_EQ(NoticeAt(212), "");
+    EXPECT_EQ(ScreenPixel(160, 215), 50) << "the overlay where the line was";
+    EXPECT_EQ(notice_count(), 0);
+    // The same folder failing again is not said again; without the font nothing is drawn.
+    title_relese();
+    EXPECT_EQ(SaveGameFlag("gone/config"), -1);
+    EXPECT_EQ(notice_count(), 0);
+    remove("image/sys/notice.bmp");
+    ForgetSaveFailures();
+    EXPECT_EQ(SaveGameFlag("gone/config"), -1);
+    Init();
+    F();
+    EXPECT_EQ(NoticeAt(212), "");
+    EXPECT_EQ(notice_count(), 1);
 }

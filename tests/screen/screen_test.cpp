@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "function.h"
+#include "headless.h"
 #include "platform/screen.h"
 
 namespace {
@@ -333,6 +334,60 @@ TEST_F(ScreenTest, BitmapsTakeThePicturesFormatAndKeepTheirColourKey) {
     EXPECT_EQ(p[23], 9);
     FlipScreen();
     EXPECT_EQ(WrongWindowPixels(2, 0, 0), 0);
+    std::remove(path.c_str());
+    rmdir(tmpl);
+}
+
+// Without a palettised "image/color.bmp" the picture keeps the palette it started with. The
+// scaled window's off-screen picture starts with the very palette SDL gives an 8-bit video
+// mode (the 320 x 240 window), so a picture read from a file without a palette shows in both
+// windows in the same colours, not in black in the scaled one.
+TEST_F(ScreenTest, TheScaledPictureStartsWithThePaletteOfAnEightBitMode) {
+    setenv("VOK_SCALE", "1", 1);
+    ASSERT_NE(platform::OpenScreen(1), nullptr);
+    ASSERT_EQ(g_screen, SDL_GetVideoSurface());
+    const SDL_Palette* mode = g_screen->format->palette;
+    ASSERT_NE(mode, nullptr);
+    ASSERT_EQ(mode->ncolors, 256);
+    std::vector<SDL_Color> want(mode->colors, mode->colors + 256);
+    char tmpl[] = "/tmp/actgame-screen-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string path = std::string(tmpl) + "/rgb.bmp";
+    SDL_Surface* rgb = SDL_CreateRGBSurface(SDL_SWSURFACE, 8, 8, 24, 0xff, 0xff00, 0xff0000, 0);
+    SDL_FillRect(rgb, nullptr, SDL_MapRGB(rgb->format, 255, 0, 0));
+    ASSERT_EQ(SDL_SaveBMP(rgb, path.c_str()), 0);
+    SDL_FreeSurface(rgb);
+    ApplyPaletteFile(path.c_str()); // no palette: nothing changes
+    for (const char* scale : {"1", "3"}) {
+        setenv("VOK_SCALE", scale, 1);
+        ASSERT_NE(platform::OpenScreen(1), nullptr) << scale;
+        const SDL_Palette* p = g_screen->format->palette;
+        ASSERT_NE(p, nullptr);
+        ASSERT_EQ(p->ncolors, 256);
+        for (int i = 0; i < 256; i++) {
+            EXPECT_EQ(p->colors[i].r, want[i].r) << "scale " << scale << ", entry " << i;
+            EXPECT_EQ(p->colors[i].g, want[i].g) << "scale " << scale << ", entry " << i;
+            EXPECT_EQ(p->colors[i].b, want[i].b) << "scale " << scale << ", entry " << i;
+        }
+        ASSERT_EQ(LoadBitmap(path.c_str(), 3, 0), 0);
+        ClearSecondary();
+        Blt(3, 10, 10);
+        FlipScreen();
+        const SDL_Color& c = p->colors[ScreenPixel(12, 12)];
+        EXPECT_EQ(c.r, 255) << "scale " << scale;
+        EXPECT_EQ(c.g + c.b, 0) << "scale " << scale;
+        if (std::string(scale) == "3") { // and the window shows it red
+            SDL_Surface* win = platform::ScreenWindow();
+            ASSERT_NE(win, nullptr);
+            EXPECT_EQ(WrongWindowPixels(3, 0, 0), 0);
+            Uint8 r, g, b;
+            SDL_GetRGB(*(uint32_t*)((uint8_t*)win->pixels + 36 * win->pitch + 36 * 4), win->format,
+                       &r, &g, &b);
+            EXPECT_EQ(r, 255);
+            EXPECT_EQ(g + b, 0);
+        }
+        ReleaseAllBitmaps();
+    }
     std::remove(path.c_str());
     rmdir(tmpl);
 }

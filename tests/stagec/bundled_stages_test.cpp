@@ -129,6 +129,33 @@ TEST_F(BundledStages, NoSnackSitsInsideAWall) {
     }
 }
 
+// Every stage wears its chapter's look: a backdrop of the chapter's family, its ground in the
+// chapter's style (docs/content-conventions.md, "Chapter looks").
+TEST_F(BundledStages, EveryStageWearsItsChaptersLook) {
+    ASSERT_EQ(errors, 0);
+    for (int set = 0; set <= 2; set++) {
+        std::vector<Room> rooms = set_rooms(set);
+        for (size_t i = 0; i < rooms.size(); i++) {
+            int32_t n = int32_t(i) + 1;
+            const ChapterLook* look = chapter_look(set, n);
+            ASSERT_NE(look, nullptr) << set << "-" << n;
+            int32_t drawn = rooms[i].back[ROOM_CELLS + HDR_BACKDROP + 3];
+            bool family = false;
+            for (int32_t b : look->backdrops) family = family || b == drawn;
+            EXPECT_TRUE(family) << "stage " << set << "-" << n << " draws backdrop " << drawn
+                                << ", not one of " << look->place << "'s";
+            for (int32_t c = 0; c < ROOM_CELLS; c++) {
+                int32_t v = rooms[i].back[size_t(c)];
+                if (!tile_is_hook(v) || style_of_value(v) == look->style) continue;
+                ADD_FAILURE() << "stage " << set << "-" << n << " column " << c % ROOM_COLS
+                              << " row " << c / ROOM_COLS << ": tile " << v << " is not of "
+                              << look->place << "'s ground";
+                break;
+            }
+        }
+    }
+}
+
 TEST_F(BundledStages, DemonstrationReplayExpands) {
     std::string text;
     std::string file = std::string(STAGES_DIR) + "/0/1.replay";

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -201,6 +202,106 @@ TEST_F(RunnerTest, AMissingDataFolderLeavesNoTemporaryFolder) {
     EXPECT_EQ(status, 2) << out;
     EXPECT_NE(out.find("no data/ folder"), std::string::npos) << out;
     EXPECT_EQ(EntriesIn("tmp"), 0);
+}
+
+// Numbers are whole numbers in their ranges: anything else is a usage error (status 2) that
+// names the option, and nothing is played.
+TEST_F(RunnerTest, ABadNumberIsAUsageError) {
+    WriteRoom("tree", false);
+    WriteWords("walk.dat", std::vector<int32_t>(200, 10));
+    const char* bad[] = {
+        "--set x",        "--set -1",        "--set 1000",          "--set ''",
+        "--stage 0",      "--stage 1x",      "--stage 99999999999", "--stage 1.5",
+        "--max-frames 0", "--max-frames -5", "--max-frames abc",    "--max-frames 20000000",
+    };
+    for (const char* args : bad) {
+        int status = -1;
+        std::string out = RunProgram(
+            std::string("--data tree --replay walk.dat --set 1 --stage 1 ") + args, &status);
+        EXPECT_EQ(status, 2) << args << ": " << out;
+        const std::string option(args, strchr(args, ' '));
+        EXPECT_NE(out.find("runner: " + option + " takes a whole number"), std::string::npos)
+            << args << ": " << out;
+        EXPECT_EQ(out.find("result:"), std::string::npos) << args << ": played";
+    }
+    int status = -1;
+    std::string out =
+        RunProgram("--data tree --replay walk.dat --set 1 --stage 1 --max-frames 600", &status);
+    EXPECT_EQ(status, 0) << out;
+}
+
+// A picture that cannot be written (its folder is missing) makes the run fail with status 2
+// after its outcome is printed, naming the picture; in a batch too.
+TEST_F(RunnerTest, APictureThatCannotBeWrittenFailsTheRun) {
+    WriteRoom("tree", false);
+    std::vector<int32_t> words(200, 10);
+    words[0] = 0;
+    WriteWords("walk.dat", words);
+    for (const char* option : {"--png-final", "--png-room"}) {
+        int status = -1;
+        std::string out =
+            RunProgram(std::string("--data tree --set 1 --stage 1 --replay walk.dat ") + option +
+                           " nowhere/pic.png",
+                       &status);
+        EXPECT_EQ(status, 2) << option << ": " << out;
+        EXPECT_NE(out.find("result: cleared\n"), std::string::npos) << option << ": " << out;
+        EXPECT_NE(out.find("runner: cannot write the picture "), std::string::npos) << out;
+        EXPECT_NE(out.find("nowhere/pic.png"), std::string::npos) << out;
+    }
+    WriteBytes("list", {});
+    FILE* f = fopen("list", "w");
+    ASSERT_NE(f, nullptr);
+    fprintf(f, "1 1 walk.dat nowhere/a.png\n");
+    fclose(f);
+    int status = -1;
+    std::string out = RunProgram("--data tree --batch list", &status);
+    EXPECT_EQ(status, 2) << out;
+    EXPECT_NE(out.find("1 1 result: cleared"), std::string::npos) << out;
+    EXPECT_NE(out.find("runner: cannot write the picture "), std::string::npos) << out;
+}
+
+// A batch list line that is not "S N FILE [OUT.png]" stops the batch with status 2 and names
+// the list and the line; blank lines are skipped.
+TEST_F(RunnerTest, ABatchLineThatIsNotValidIsNamed) {
+    WriteRoom("tree", false);
+    std::vector<int32_t> words(200, 10);
+    words[0] = 0;
+    WriteWords("walk.dat", words);
+    const char* bad[] = {
+        "bogus",
+        "1 1",
+        "1 x walk.dat",
+        "x 1 walk.dat",
+        "1 0 walk.dat",
+        "1 1 walk.dat a.png extra",
+        "1 99999999999 walk.dat",
+        "-1 1 walk.dat",
+    };
+    for (const char* line : bad) {
+        FILE* f = fopen("list", "w");
+        ASSERT_NE(f, nullptr);
+        fprintf(f, "1 1 walk.dat\n\n   \n%s\n1 1 walk.dat\n", line);
+        fclose(f);
+        int status = -1;
+        std::string out = RunProgram("--data tree --batch list", &status);
+        EXPECT_EQ(status, 2) << line << ": " << out;
+        EXPECT_NE(out.find(std::string("runner: list:4: not a valid line")), std::string::npos)
+            << line << ": " << out;
+        EXPECT_NE(out.find(line), std::string::npos) << "the line is shown: " << out;
+        size_t played = 0;
+        for (size_t at = out.find("result:"); at != std::string::npos;
+             at = out.find("result:", at + 1))
+            played++;
+        EXPECT_EQ(played, 1u) << line << ": only the line before it was played: " << out;
+    }
+    FILE* f = fopen("list", "w");
+    ASSERT_NE(f, nullptr);
+    fprintf(f, "\n1 1 walk.dat\n\t\n1 1 walk.dat pic.png\n");
+    fclose(f);
+    int status = -1;
+    std::string out = RunProgram("--data tree --batch list", &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_GT(ReadBytes("pic.png").size(), 100u);
 }
 
 TEST_F(RunnerTest, AMissingMapIsReported) {

@@ -12,6 +12,8 @@
 
 #include "act/act.h"
 #include "init.h"
+#include "notice.h"
+#include "util_snd.h"
 
 namespace fs = std::filesystem;
 
@@ -25,10 +27,19 @@ static SDL_Color TestColor(int i) {
     return c;
 }
 
+// The sound device and SDL closed before the process ends, as ExitProgram closes them. Left
+// open, sdl12-compat's audio thread can still be mixing while the compat unloads SDL 2 at exit,
+// and the test process then dies of a segmentation fault after its tests have passed.
+static void CloseHeadless() {
+    soundRelease();
+    SDL_Quit();
+}
+
 void InitHeadless() {
     static bool done = false;
     if (done) return;
     done = true;
+    atexit(CloseHeadless);
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (SDL_Init(SDL_INIT_VIDEO) < 0) {
@@ -65,8 +76,9 @@ void HeadlessTest::SetUp() {
         MakeDirs(sub);
     ReleaseInput();
     HoldButtons({});
-    // No save failure of the test before: its report and its work-save copy.
+    // No save failure of the test before: its report, its notice and its work-save copy.
     ForgetSaveFailures();
+    notice_clear();
     work_save_forget();
 }
 

@@ -176,6 +176,43 @@ TEST(InputMapping, HandheldNeverReadsTheKeyboardOrAxes) {
     EXPECT_TRUE(Pressed(none, Target::Handheld).empty());
 }
 
+// The entries the config check takes as pressable are exactly those some key, pad button, stick
+// or hat direction of the build sets: every key alone, every button alone, each stick end.
+TEST(InputMapping, TheButtonsABuildCanPressAreTheOnesTheConfigCheckKeeps) {
+    for (Target t : {Target::Desktop, Target::Handheld}) {
+        std::vector<bool> seen(BTN_COUNT, false);
+        auto add = [&](const Sample& s) {
+            for (int i : Pressed(s, t)) seen[i] = true;
+        };
+        for (int k = 0; k < SDLK_LAST; k++) {
+            Sample s;
+            s.keys[k] = 1;
+            add(s);
+        }
+        for (int b = 0; b < 19; b++) {
+            Sample s;
+            s.raw.buttons[b] = 1;
+            add(s);
+        }
+        for (int axis = 0; axis < 2; axis++)
+            for (int v : {-32768, 32767}) {
+                Sample s;
+                s.raw.axis[axis] = v;
+                add(s);
+            }
+        for (int hat : {SDL_HAT_UP, SDL_HAT_RIGHT, SDL_HAT_DOWN, SDL_HAT_LEFT}) {
+            Sample s;
+            s.raw.hat = hat;
+            add(s);
+        }
+        for (int i = -2; i < BTN_COUNT + 2; i++) {
+            const bool pressable = i >= 0 && i < BTN_COUNT && seen[i];
+            EXPECT_EQ(platform::ProducesButton(t, i), pressable)
+                << (t == Target::Desktop ? "desktop" : "handheld") << " entry " << i;
+        }
+    }
+}
+
 class InputTest : public HeadlessTest {};
 
 TEST_F(InputTest, HeldButtonPushesOnlyInItsFirstFrame) {

@@ -11,7 +11,11 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "headless.h"
+#include "save_faults.h"
 #include "util_snd.h"
 
 namespace {
@@ -41,6 +45,24 @@ class SoundTest : public HeadlessTest {
         return o;
     }
 };
+
+// A named pipe in the place of a sound file is never opened (a pipe without a writer would stop
+// the start): the music slot stays empty, and an effect counts as a missing one, which
+// silences the sound as a missing effect does. Each is said once on standard error.
+TEST_F(SoundTest, APipeInTheFileOfASoundIsAMissingFile) {
+    ASSERT_EQ(mkfifo("sound/music.ogg", 0644), 0);
+    ASSERT_EQ(mkfifo("sound/effect.wav", 0644), 0);
+    StderrCapture err;
+    alarm(10); // a load that waits on the pipe ends the test program here
+    soundLoadBuffer(5, "sound/music.ogg", -1);
+    soundPlayBgm(5);
+    EXPECT_EQ(soundPlayingBgm(), -1) << "no music in slot 5";
+    EXPECT_EQ(soundIsOn(), 1);
+    soundLoadBufferSE(2, "sound/effect.wav");
+    alarm(0);
+    EXPECT_EQ(soundIsOn(), 0);
+    EXPECT_EQ(err.Stop().size(), 2u);
+}
 
 TEST_F(SoundTest, EightEffectsTakeChannelsZeroToSevenAndANinthIsRefused) {
     for (int i = 0; i < 8; i++) soundPlaySe(i);

@@ -158,6 +158,17 @@ void gen_fonts2() {
     save_bmp(c, "image/sys/fonts2.bmp");
 }
 
+// The notice font: ASCII 32 to 95 in cells of 6 x 9, 16 a row, each glyph on a dark plate of
+// its own (not colour-keyed), so that a line of notice reads as one band over any picture.
+void gen_notice_font() {
+    Canvas c = canvas_new(16 * 6, 4 * 9);
+    fill_rect(c, 0, 0, 16 * 6, 4 * 9, kPlate);
+    TextStyle st = style_label();
+    for (int ch = 32; ch <= 95; ch++)
+        draw_text(c, (ch - 32) % 16 * 6, (ch - 32) / 16 * 9 + 1, std::string(1, char(ch)), st);
+    save_bmp(c, "image/sys/notice.bmp");
+}
+
 // The frame overlay is drawn at (-160, -120), so the screen is its rectangle (160, 120, 320, 240):
 // a thin ink border with rounded corners, transparent everywhere play shows.
 void gen_waku() {
@@ -281,6 +292,7 @@ void gen_palette_picture() {
 
 void gen_ui_sheets() {
     gen_fonts2();
+    gen_notice_font();
     gen_waku();
     gen_menu();
     gen_input();

@@ -12,9 +12,19 @@
 #include "act/act.h"
 #include "function.h"
 #include "init.h"
+#include "layer.h"
 #include "png_out.h"
+#include "util_snd.h"
 
 namespace fs = std::filesystem;
+
+// The sound device and SDL closed before the process ends, as the game's ExitProgram closes
+// them. Left open, sdl12-compat's audio thread can still be mixing while the compat unloads
+// SDL 2 at exit, and the tool then dies of a segmentation fault after its work is done.
+static void RunnerClose() {
+    soundRelease();
+    SDL_Quit();
+}
 
 bool RunnerInit() {
     static int state = 0; // 0 not tried, 1 ready, -1 failed
@@ -23,6 +33,7 @@ bool RunnerInit() {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     state = -1;
     if (SDL_Init(SDL_INIT_VIDEO) < 0) return false;
+    atexit(RunnerClose);
     g_screen = SDL_SetVideoMode(320, 240, 8, 0);
     if (!g_screen) return false;
     FunctionInit();
@@ -182,8 +193,9 @@ RunResult RunReplay(const RunOptions& o) {
     SetInputSource(nullptr);
     static const RawInput kNoInput = {};
     SetInputSource(&kNoInput);
+    g_comfort = o.layer ? 1 : 0;
     act_start_playback(o.set, o.stage, words.data());
-    if (!png_room.empty()) WriteRoomPng(png_room);
+    if (!png_room.empty() && !WriteRoomPng(png_room)) res.unwritten_pictures.push_back(png_room);
     if (o.on_start) o.on_start();
     res.rooms.push_back(save_data[SD_STAGE]);
     // The scene runs until the stage is cleared or the scene ends. A death ends it only after
@@ -215,7 +227,10 @@ RunResult RunReplay(const RunOptions& o) {
     res.frames = replay_time - 1; // the clock and the replay stand still outside play
     res.jumps = Jump_counts;
     res.time = res.cleared ? play_time[4] : play_time_packed();
-    if (!png_final.empty() && g_draw_enabled) WriteSurfacePng(g_screen, png_final);
+    if (!png_final.empty() && g_draw_enabled && !WriteSurfacePng(g_screen, png_final))
+        res.unwritten_pictures.push_back(png_final);
+    layer_act_end();
+    g_comfort = 0;
     ReleaseAllBitmaps();
     SetInputSource(nullptr);
     g_draw_enabled = 1;

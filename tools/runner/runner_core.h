@@ -29,6 +29,9 @@ struct RunOptions {
     // frame at the bound). Every frame draws the whole screen, so the picture is the same; a run
     // that ends otherwise (a death played out, the scene left) has no picture then.
     bool draw_last = false;
+    // The player's layer drawn over the rules' pictures (names, strips, the snack arrow, pops);
+    // the rules play the same either way.
+    bool layer = false;
 };
 
 struct RunResult {
@@ -43,6 +46,7 @@ struct RunResult {
     int32_t time = 0;           // packed clear time
     std::vector<int32_t> rooms; // stage numbers passed through, in order
     std::string error;
+    std::vector<std::string> unwritten_pictures; // pictures asked for that could not be written
 };
 
 // Starts the platform layer headless (dummy video and audio) once per process.

@@ -40,6 +40,8 @@ struct Source {
     int32_t start_line, start_column; // 0 = no start line
     int32_t start_col, start_height;
     int32_t exit_line[4]; // 0 = no exit on that edge
+    int32_t backdrop_line, backdrop_count;
+    int32_t backdrop_column[HDR_BACKDROP_COUNT];
 };
 
 bool fail(const Source& s, int32_t line, int32_t column, const std::string& text,
@@ -178,9 +180,12 @@ bool directive(Source& s, int32_t line, const std::vector<Token>& tk, const bool
         size_t n = tk.size() - 1;
         if (!numbers(s, line, tk, 1, v, n, err)) return false;
         for (size_t i = 0; i < n; i++)
-            if (v[i] > 8)
-                return fail(s, line, tk[1 + i].column, "backdrop " + num(v[i]) + " is outside 0..8",
-                            err);
+            if (v[i] > BACKDROP_LAST)
+                return fail(s, line, tk[1 + i].column,
+                            "backdrop " + num(v[i]) + " is outside 0.." + num(BACKDROP_LAST), err);
+        s.backdrop_line = line;
+        s.backdrop_count = int32_t(n);
+        for (size_t i = 0; i < n; i++) s.backdrop_column[i] = tk[1 + i].column;
         if (n == 1) {
             v[3] = v[0]; // the one drawn backdrop is slot 113
             v[0] = 0;
@@ -335,6 +340,52 @@ bool check_counts(const Source& s, const StageRoom& room, StageMessage* err) {
                 "the snack grid is empty: the room would be cleared as soon as it is entered", err);
 }
 
+const char* const kMarkTokens[4] = {"'^^'", "'vv'", "'<<', or '<^' at the top of a doorway",
+                                    "'>>', or '>^' at the top of a doorway"};
+const char* const kMarkLine[4] = {"row 1, under an open cell of row 0",
+                                  "row 14, over an open cell of row 15", "column 0", "column 19"};
+
+// A room edge that leads on must not look like a pit or a wall: every cell where the player
+// crosses it shows that edge's exit mark, and a mark stands nowhere else. Cells of rising air
+// keep their tile (a mark there would change the room).
+bool check_exit_marks(const Source& s, const StageRoom& room, StageMessage* err) {
+    const int32_t* back = room.back;
+    const int32_t* hdr = back + ROOM_CELLS;
+    auto at = [&](int32_t cell, const std::string& text) {
+        const GridRow& row = s.rows[GRID_BACK][cell / ROOM_COLS];
+        return fail(s, row.line, row.column + 2 * (cell % ROOM_COLS), text, err);
+    };
+    for (int32_t cell = 0; cell < ROOM_CELLS; cell++) {
+        int32_t e = exit_mark_edge(back[cell]);
+        if (e < 0) continue;
+        std::string what = std::string("a ") + kEdgeName[e] + " exit mark";
+        if (!hdr[HDR_TOP_ON + 2 * e])
+            return at(cell, what + " in a room whose " + kEdgeName[e] + " edge is no exit");
+        bool placed = false;
+        for (int32_t k = 0; k < exit_edge_length(e); k++) {
+            int32_t opening, mark;
+            exit_edge_cells(e, k, &opening, &mark);
+            placed = placed || (mark == cell && !tile_is_wall(back[opening]));
+        }
+        if (!placed) return at(cell, what + " stands only in " + kMarkLine[e]);
+    }
+    for (int32_t e = 0; e < 4; e++) {
+        if (!hdr[HDR_TOP_ON + 2 * e]) continue;
+        for (int32_t k = 0; k < exit_edge_length(e); k++) {
+            int32_t opening, mark;
+            exit_edge_cells(e, k, &opening, &mark);
+            int32_t v = back[mark];
+            if (tile_is_wall(back[opening]) || tile_is_wall(v) || tile_is_slow_fall(v)) continue;
+            if (exit_mark_edge(v) == e) continue;
+            std::string where = e < 2 ? "column " + num(k) : "row " + num(k);
+            return at(mark, std::string("the ") + kEdgeName[e] + " edge is an exit, open at " +
+                                where + ": this cell needs a " + kEdgeName[e] + " exit mark (" +
+                                kMarkTokens[e] + ")");
+        }
+    }
+    return true;
+}
+
 bool check_start(const Source& s, const StageRoom& room, StageMessage* err) {
     // The start cell is the one the standing sprite fills: row 15 - height.
     int32_t cell = (MAP_ROWS - 1 - s.start_height) * MAP_COLS + s.start_col;
@@ -361,21 +412,42 @@ std::string stage_message_format(const StageMessage& m) {
     return m.file + ":" + std::to_string(m.line) + ":" + std::to_string(m.column) + ": " + m.text;
 }
 
-int32_t stage_parse(const std::string& file, const std::string& text, const bool* stage_exists,
-                    StageRoom* room, StageMessage* err) {
+int32_t stage_parse_layout(const std::string& file, const std::string& text,
+                           const bool* stage_exists, bool check_marks, StageRoom* room,
+                           StageLayout* layout, StageMessage* err) {
     Source s;
     s.file = &file;
     memset(s.grid_line, 0, sizeof s.grid_line);
     memset(s.exit_line, 0, sizeof s.exit_line);
     s.start_line = s.start_column = s.start_col = s.start_height = 0;
+    s.backdrop_line = s.backdrop_count = 0;
+    memset(s.backdrop_column, 0, sizeof s.backdrop_column);
     StageRoom r;
     memset(&r, 0, sizeof r);
     if (!read_lines(s, text, stage_exists, &r, err)) return -1;
     if (!resolve_grids(s, &r, err)) return -1;
     if (!check_counts(s, r, err)) return -1;
     if (!check_start(s, r, err)) return -1;
+    if (check_marks && !check_exit_marks(s, r, err)) return -1;
     *room = r;
+    if (layout) {
+        for (int32_t i = 0; i < ROOM_ROWS; i++) {
+            layout->back_line[i] = s.rows[GRID_BACK][i].line;
+            layout->back_column[i] = s.rows[GRID_BACK][i].column;
+            layout->front_line[i] = s.rows[GRID_FRONT][i].line;
+            layout->front_column[i] = s.rows[GRID_FRONT][i].column;
+        }
+        layout->backdrop_line = s.backdrop_line;
+        layout->backdrop_count = s.backdrop_count;
+        memcpy(layout->backdrop_column, s.backdrop_column, sizeof s.backdrop_column);
+        layout->back_keyword_line = s.grid_line[GRID_BACK];
+    }
     return 0;
+}
+
+int32_t stage_parse(const std::string& file, const std::string& text, const bool* stage_exists,
+                    StageRoom* room, StageMessage* err) {
+    return stage_parse_layout(file, text, stage_exists, true, room, nullptr, err);
 }
 
 int32_t stage_number_from_name(const std::string& name) {

@@ -13,9 +13,10 @@ namespace {
 struct SetJob {
     fs::path dir;
     int32_t set;
-    bool whole;                  // every stage of the directory, so stale maps may be removed
-    bool exists[MAX_STAGE + 1];  // stage numbers present in the directory
-    std::vector<int32_t> stages; // the stage numbers to compile
+    bool whole;                     // every stage of the directory, so stale maps may be removed
+    bool exists[MAX_STAGE + 1];     // stage numbers present in the directory
+    std::vector<int32_t> stages;    // the stage numbers to compile
+    std::vector<std::string> names; // names of stages 1..k of the whole set, for its names file
 };
 
 struct Compiled {
@@ -101,6 +102,29 @@ bool check_no_gaps(const SetJob& j, std::vector<StageMessage>* msgs) {
     return true;
 }
 
+// The names of every stage of the set, also when only some of its stages are compiled: the
+// names file always describes the whole set.
+void read_names(SetJob* j, std::vector<StageMessage>* msgs) {
+    int32_t last = 0;
+    for (int32_t n = 1; n <= MAX_STAGE; n++)
+        if (j->exists[n]) last = n;
+    j->names.assign(size_t(last + 1), std::string());
+    for (int32_t n = 1; n <= last; n++) {
+        std::string file = (j->dir / (std::to_string(n) + ".stage")).string();
+        std::string text, why;
+        if (read_text_file(file, &text) != 0) {
+            note(msgs, file, "cannot read the file");
+            continue;
+        }
+        std::string name = stage_name(text);
+        if (!stage_name_check(name, &why)) {
+            msgs->push_back({file, 1, 1, why});
+            continue;
+        }
+        j->names[size_t(n)] = name;
+    }
+}
+
 void remove_stale(const fs::path& out, const SetJob& j) {
     const char* prefixes[4] = {"1_", "2_", "i1_", "e1_"};
     for (int32_t n = 1; n <= MAX_STAGE; n++) {
@@ -112,17 +136,15 @@ void remove_stale(const fs::path& out, const SetJob& j) {
     }
 }
 
-} // namespace
-
-int32_t stagec_run(const std::vector<std::string>& paths, const std::string& out_root,
-                   std::vector<StageMessage>* msgs) {
-    size_t first_msg = msgs->size();
-    std::vector<SetJob> jobs;
-    jobs.reserve(paths.size());
+// Sorts the paths into set jobs (a directory: all its stages; a file: that stage); a path that
+// is neither gets a message.
+void collect_jobs(const std::vector<std::string>& paths, std::vector<SetJob>* jobs,
+                  std::vector<StageMessage>* msgs) {
+    jobs->reserve(paths.size());
     for (const std::string& p : paths) {
         std::error_code ec;
         if (fs::is_directory(p, ec)) {
-            SetJob* j = job_for(&jobs, p, msgs);
+            SetJob* j = job_for(jobs, p, msgs);
             if (!j) continue;
             j->whole = true;
             j->stages.clear();
@@ -136,17 +158,62 @@ int32_t stagec_run(const std::vector<std::string>& paths, const std::string& out
             continue;
         }
         SetJob* j = job_for(
-            &jobs, fs::path(p).parent_path().empty() ? "." : fs::path(p).parent_path(), msgs);
+            jobs, fs::path(p).parent_path().empty() ? "." : fs::path(p).parent_path(), msgs);
         if (j && std::find(j->stages.begin(), j->stages.end(), n) == j->stages.end())
             j->stages.push_back(n);
     }
+}
+
+std::string stage_file(const SetJob& j, int32_t n) {
+    return (j.dir / (std::to_string(n) + ".stage")).string();
+}
+
+} // namespace
+
+int32_t stagec_restyle_run(const std::vector<std::string>& paths, std::vector<std::string>* changed,
+                           std::vector<StageMessage>* msgs) {
+    size_t first_msg = msgs->size();
+    std::vector<SetJob> jobs;
+    collect_jobs(paths, &jobs, msgs);
+    std::vector<std::pair<std::string, std::string>> rewrites;
+    for (const SetJob& j : jobs)
+        for (int32_t n : j.stages) {
+            std::string file = stage_file(j, n), text, out;
+            if (read_text_file(file, &text) != 0) {
+                note(msgs, file, "cannot read the file");
+                continue;
+            }
+            StageMessage err;
+            if (stage_restyle(file, text, j.set, n, j.exists, &out, &err) != 0)
+                msgs->push_back(err);
+            else if (out != text)
+                rewrites.push_back({file, out});
+        }
+    int32_t errors = int32_t(msgs->size() - first_msg);
+    if (errors) return errors;
+    for (const auto& w : rewrites) {
+        if (write_file_atomic(w.first, w.second.data(), w.second.size()) != 0) {
+            note(msgs, w.first, "cannot write the file");
+            return 1;
+        }
+        changed->push_back(w.first);
+    }
+    return 0;
+}
+
+int32_t stagec_run(const std::vector<std::string>& paths, const std::string& out_root,
+                   std::vector<StageMessage>* msgs) {
+    size_t first_msg = msgs->size();
+    std::vector<SetJob> jobs;
+    collect_jobs(paths, &jobs, msgs);
 
     // 1. Read and check everything.
     std::vector<Compiled> done;
-    for (const SetJob& j : jobs) {
+    for (SetJob& j : jobs) {
         if (!check_no_gaps(j, msgs)) continue;
+        read_names(&j, msgs);
         for (int32_t n : j.stages) {
-            std::string file = (j.dir / (std::to_string(n) + ".stage")).string();
+            std::string file = stage_file(j, n);
             std::string text;
             if (read_text_file(file, &text) != 0) {
                 note(msgs, file, "cannot read the file");
@@ -184,7 +251,14 @@ int32_t stagec_run(const std::vector<std::string>& paths, const std::string& out
             return 1;
         }
     }
-    for (const SetJob& j : jobs)
-        if (j.whole) remove_stale(fs::path(out_root) / "data" / std::to_string(j.set), j);
+    for (const SetJob& j : jobs) {
+        fs::path dir = fs::path(out_root) / "data" / std::to_string(j.set);
+        std::string text = names_file_text(j.set, j.names);
+        if (write_file_atomic((dir / "names.txt").string(), text.data(), text.size()) != 0) {
+            note(msgs, (dir / "names.txt").string(), "cannot write the file");
+            return 1;
+        }
+        if (j.whole) remove_stale(dir, j);
+    }
     return 0;
 }
