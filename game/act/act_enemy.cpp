@@ -49,12 +49,6 @@ Inset snack_inset(int32_t code) {
 
 } // namespace
 
-int32_t snack_size(int32_t size_class) {
-    static const int32_t kSize[4] = {32, 32, 48, 64};
-    if (is_boss_class(size_class)) return 128;
-    return size_class >= 1 ? kSize[size_class] : 32;
-}
-
 void enm_set(int code, int x, int y) {
     int slot = -1;
     for (int i = 0; i < ENEMY_USED; i++) {

@@ -139,16 +139,16 @@ TEST_F(BundledStages, EveryStageWearsItsChaptersLook) {
             int32_t n = int32_t(i) + 1;
             const ChapterLook* look = chapter_look(set, n);
             ASSERT_NE(look, nullptr) << set << "-" << n;
-            int32_t drawn = rooms[i].back[ROOM_CELLS + HDR_BACKDROP + 3];
+            int32_t drawn = rooms[i].back[MAP_CELLS + HD_BACK0 + 3];
             bool family = false;
             for (int32_t b : look->backdrops) family = family || b == drawn;
             EXPECT_TRUE(family) << "stage " << set << "-" << n << " draws backdrop " << drawn
                                 << ", not one of " << look->place << "'s";
-            for (int32_t c = 0; c < ROOM_CELLS; c++) {
+            for (int32_t c = 0; c < MAP_CELLS; c++) {
                 int32_t v = rooms[i].back[size_t(c)];
                 if (!tile_is_hook(v) || style_of_value(v) == look->style) continue;
-                ADD_FAILURE() << "stage " << set << "-" << n << " column " << c % ROOM_COLS
-                              << " row " << c / ROOM_COLS << ": tile " << v << " is not of "
+                ADD_FAILURE() << "stage " << set << "-" << n << " column " << c % MAP_COLS
+                              << " row " << c / MAP_COLS << ": tile " << v << " is not of "
                               << look->place << "'s ground";
                 break;
             }

@@ -25,8 +25,8 @@ const int32_t kStyleFirst[SOLID_STYLES] = {100, 110, 200, 206, 212};
 const int32_t kStyleCount[SOLID_STYLES] = {10, 9, 6, 6, 7};
 
 bool ground(const int32_t* back, int32_t c, int32_t r) {
-    if (c < 0 || c >= ROOM_COLS || r < 0 || r >= ROOM_ROWS) return true;
-    return tile_is_wall(back[r * ROOM_COLS + c]);
+    if (c < 0 || c >= MAP_COLS || r < 0 || r >= MAP_ROWS) return true;
+    return tile_is_wall(back[r * MAP_COLS + c]);
 }
 
 } // namespace

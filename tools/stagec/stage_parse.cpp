@@ -41,7 +41,7 @@ struct Source {
     int32_t start_col, start_height;
     int32_t exit_line[4]; // 0 = no exit on that edge
     int32_t backdrop_line, backdrop_count;
-    int32_t backdrop_column[HDR_BACKDROP_COUNT];
+    int32_t backdrop_column[HD_BACK_COUNT];
 };
 
 bool fail(const Source& s, int32_t line, int32_t column, const std::string& text,
@@ -350,16 +350,16 @@ const char* const kMarkLine[4] = {"row 1, under an open cell of row 0",
 // keep their tile (a mark there would change the room).
 bool check_exit_marks(const Source& s, const StageRoom& room, StageMessage* err) {
     const int32_t* back = room.back;
-    const int32_t* hdr = back + ROOM_CELLS;
+    const int32_t* hdr = back + MAP_CELLS;
     auto at = [&](int32_t cell, const std::string& text) {
-        const GridRow& row = s.rows[GRID_BACK][cell / ROOM_COLS];
-        return fail(s, row.line, row.column + 2 * (cell % ROOM_COLS), text, err);
+        const GridRow& row = s.rows[GRID_BACK][cell / MAP_COLS];
+        return fail(s, row.line, row.column + 2 * (cell % MAP_COLS), text, err);
     };
-    for (int32_t cell = 0; cell < ROOM_CELLS; cell++) {
+    for (int32_t cell = 0; cell < MAP_CELLS; cell++) {
         int32_t e = exit_mark_edge(back[cell]);
         if (e < 0) continue;
         std::string what = std::string("a ") + kEdgeName[e] + " exit mark";
-        if (!hdr[HDR_TOP_ON + 2 * e])
+        if (!hdr[HD_TOP + 2 * e])
             return at(cell, what + " in a room whose " + kEdgeName[e] + " edge is no exit");
         bool placed = false;
         for (int32_t k = 0; k < exit_edge_length(e); k++) {
@@ -370,7 +370,7 @@ bool check_exit_marks(const Source& s, const StageRoom& room, StageMessage* err)
         if (!placed) return at(cell, what + " stands only in " + kMarkLine[e]);
     }
     for (int32_t e = 0; e < 4; e++) {
-        if (!hdr[HDR_TOP_ON + 2 * e]) continue;
+        if (!hdr[HD_TOP + 2 * e]) continue;
         for (int32_t k = 0; k < exit_edge_length(e); k++) {
             int32_t opening, mark;
             exit_edge_cells(e, k, &opening, &mark);
@@ -431,7 +431,7 @@ int32_t stage_parse_layout(const std::string& file, const std::string& text,
     if (check_marks && !check_exit_marks(s, r, err)) return -1;
     *room = r;
     if (layout) {
-        for (int32_t i = 0; i < ROOM_ROWS; i++) {
+        for (int32_t i = 0; i < MAP_ROWS; i++) {
             layout->back_line[i] = s.rows[GRID_BACK][i].line;
             layout->back_column[i] = s.rows[GRID_BACK][i].column;
             layout->front_line[i] = s.rows[GRID_FRONT][i].line;

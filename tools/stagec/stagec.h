@@ -116,11 +116,11 @@ int32_t solid_role(const int32_t* back, int32_t c, int32_t r);
 // Where a source writes what the restyler may change: the line and column (from 1) of each
 // row of the back and front grids, and of the backdrop line's numbers (0 = no such line).
 struct StageLayout {
-    int32_t back_line[ROOM_ROWS], back_column[ROOM_ROWS];
-    int32_t front_line[ROOM_ROWS], front_column[ROOM_ROWS];
+    int32_t back_line[MAP_ROWS], back_column[MAP_ROWS];
+    int32_t front_line[MAP_ROWS], front_column[MAP_ROWS];
     int32_t backdrop_line;
     int32_t backdrop_count; // 1 or 5 numbers
-    int32_t backdrop_column[HDR_BACKDROP_COUNT];
+    int32_t backdrop_column[HD_BACK_COUNT];
     int32_t back_keyword_line;
 };
 
