@@ -48,20 +48,21 @@ TEST(StageName, IsWhatComesBeforeTheColonOrAfterANumberedLabel) {
     for (auto& c : cases) EXPECT_EQ(stage_name(c.source), c.name) << c.source;
 }
 
-TEST(StageChapter, TenNormalStagesAChapterAndTheHiddenSetApart) {
+TEST(StageChapter, TenStagesAChapterInBothSets) {
     struct {
         int32_t set, n;
         const char* chapter;
     } cases[] = {
-        {1, 1, "1: walking and jumping"},
-        {1, 10, "1: walking and jumping"},
-        {1, 11, "2: the rope and swinging"},
-        {1, 21, "3: rope-passing tiles and slow-fall"},
-        {1, 40, "4: lifts, platforms and hook blocks"},
+        {1, 1, "1: walking, jumping and the rope"},
+        {1, 10, "1: walking, jumping and the rope"},
+        {1, 11, "2: swinging and letting go"},
+        {1, 21, "3: glass and rising air"},
+        {1, 40, "4: lifts, planks and hook blocks"},
         {1, 50, "5: everything combined"},
         {1, 51, ""},
         {1, 0, ""},
-        {2, 7, "hidden"},
+        {2, 7, "1: long swings"},
+        {2, 50, "5: the thorn maze and the last ascent"},
         {0, 1, "demonstration"},
     };
     for (auto& c : cases) EXPECT_EQ(stage_chapter(c.set, c.n), c.chapter) << c.set << "-" << c.n;
@@ -353,13 +354,13 @@ TEST(StageTable, OneRowPerStageWithItsFigures) {
     h.clears_without_rope = false; // but it never hooks: no rope needed
     h.changes = 0;
     std::string md = stage_table_markdown({{&a, &f, ""}, {&b, nullptr, ""}, {&c, &h, ""}});
-    EXPECT_NE(md.find("| 3 | hang on \\| tight | 1: walking and jumping | rope, hazard, exit | 722 "
+    EXPECT_NE(md.find("| 3 | hang on \\| tight | 1: walking, jumping and the rope | rope, hazard, exit | 722 "
                       "| 2 | 2 | 2 | 1 | yes | 87% (58 of 66) |\n"),
               std::string::npos)
         << md;
-    EXPECT_NE(md.find("| 4 | unsolved | 1: walking and jumping | hazard, exit | no solution |"),
+    EXPECT_NE(md.find("| 4 | unsolved | 1: walking, jumping and the rope | hazard, exit | no solution |"),
               std::string::npos);
-    EXPECT_NE(md.find("| 1 | hidden one | hidden | hazard, exit | 722 (not cleared) | 2 | 2 | 0 "
+    EXPECT_NE(md.find("| 1 | hidden one | 1: long swings | hazard, exit | 722 (not cleared) | 2 | 2 | 0 "
                       "| 1 | no | — |\n"),
               std::string::npos);
     // The hidden set has its own table after the normal one.

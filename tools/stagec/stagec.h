@@ -90,8 +90,7 @@ enum SolidRole {
 };
 
 struct ChapterLook {
-    int32_t set, first; // its stages: first .. first + 9 of the set
-    const char* name;   // what the chapter brings
+    int32_t set, first; // its stages: first .. first + 9 of the set (its title: StageChapter)
     const char* place;  // where it plays
     int32_t backdrops[FAMILY_TIMES];
     int32_t style;     // solid style slot 0..4
