@@ -9,16 +9,22 @@
 
 namespace platform {
 
+bool LinkedIsCompat() {
+    const SDL_version* v = SDL_Linked_Version();
+    return v && v->major == 1 && v->minor == 2 && v->patch >= 50;
+}
+
 bool StartVideo(char* why, int size) {
     const char* forced = getenv("SDL_VIDEODRIVER");
     const char* drivers = forced && *forced ? forced : nullptr;
     const bool choose = !drivers && !kHandheld;
     if (choose) {
-        const SDL_version* v = SDL_Linked_Version();
-        const bool over_sdl2 = v && v->major == 1 && v->minor == 2 && v->patch >= 50;
-        drivers = over_sdl2 ? kWindowDriversOverSdl2 : kWindowDrivers;
+        drivers = LinkedIsCompat() ? kWindowDriversOverSdl2 : kWindowDrivers;
         setenv("SDL_VIDEODRIVER", drivers, 1);
     }
+    // The compat reads its scaling method when it starts: nearest neighbour keeps every game
+    // pixel a square where it scales the window (the player's own choice stays).
+    if (!kHandheld && LinkedIsCompat()) setenv("SDL12COMPAT_SCALE_METHOD", "nearest", 0);
     const bool ok = SDL_Init(SDL_INIT_VIDEO) == 0;
     if (choose) unsetenv("SDL_VIDEODRIVER");
     if (ok) return true;

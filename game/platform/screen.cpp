@@ -53,8 +53,11 @@ int FullScreenScale(int desktop_w, int desktop_h) {
 namespace {
 
 struct Mode {
-    int w, h, n; // the video mode and the picture's scale in it
+    int w, h, n; // the window's size and the picture's scale in it
     bool full;
+    // sdl12-compat scales a 320 x 240 video surface by n itself (nearest neighbour): the
+    // game draws straight into the video surface, as in a plain 320 x 240 window.
+    bool compat_scaled = false;
 };
 
 bool opened;         // OpenScreen set the mode (tests and tools set their own)
@@ -69,6 +72,7 @@ SDL_Color table_colours[256]; // the palette `colour` was made from
 bool table_valid;
 uint8_t shown[kPictureH * kPictureW]; // the picture as last drawn into the window
 bool repaint = true;                  // the next present draws every row
+bool compat_scaling = false; // the window may be scaled by sdl12-compat (OpenScreen decides)
 
 // The mode of the window or of the full screen. The full screen takes the desktop's own size
 // (no mode change); with the desktop unknown it asks for 320 x 240 and SDL picks its mode.
@@ -76,11 +80,13 @@ Mode ModeFor(bool full) {
     if (full && desktop_w > 0 && desktop_h > 0)
         return {desktop_w, desktop_h, FullScreenScale(desktop_w, desktop_h), true};
     int n = full ? 1 : window_scale;
-    return {kPictureW * n, kPictureH * n, n, full};
+    Mode m = {kPictureW * n, kPictureH * n, n, full};
+    m.compat_scaled = !full && n > 1 && compat_scaling;
+    return m;
 }
 
 bool IsDirect(const Mode& m) {
-    return m.w == kPictureW && m.h == kPictureH;
+    return m.compat_scaled || (m.w == kPictureW && m.h == kPictureH);
 }
 
 // An off-screen picture starts with the palette an 8-bit video mode starts with (SDL gives it
@@ -118,9 +124,15 @@ void CopyPicture(SDL_Surface* from, SDL_Surface* to) {
     if (SDL_MUSTLOCK(from)) SDL_UnlockSurface(from);
 }
 
-// Sets a video mode; for a scaled mode the video surface must have 32 bits a pixel.
+// Sets a video mode; for a scaled mode the video surface must have 32 bits a pixel. Where the
+// compat scales the window, it reads its scale from the environment at each mode set.
 SDL_Surface* TryMode(const Mode& m) {
     const uint32_t flags = m.full ? SDL_FULLSCREEN : 0;
+    if (compat_scaling) {
+        char n[8];
+        snprintf(n, sizeof n, "%d", m.compat_scaled ? m.n : 1);
+        setenv("SDL12COMPAT_WINDOW_SCALING", n, 1);
+    }
     if (IsDirect(m)) return SDL_SetVideoMode(kPictureW, kPictureH, 8, flags);
     SDL_Surface* s = SDL_SetVideoMode(m.w, m.h, 32, flags);
     return s && s->format->BytesPerPixel == 4 ? s : nullptr;
@@ -156,6 +168,7 @@ bool SetMode(const Mode& want, const Mode& fallback) {
         return false;
     }
     current = got;
+    repaint = true;
     if (IsDirect(got)) {
         if (picture) {
             CopyPicture(picture, video);
@@ -323,6 +336,17 @@ bool UpdateColourTable() {
 
 } // namespace
 
+// Row y joins the band of the row above it, or starts a new one; past the last band the rows
+// join the last one.
+void AddRow(RowBand bands[kMaxBands], int* count, int y) {
+    if (*count > 0 && bands[*count - 1].end == y)
+        bands[*count - 1].end = y + 1;
+    else if (*count < kMaxBands)
+        bands[(*count)++] = {y, y + 1};
+    else
+        bands[*count - 1].end = y + 1;
+}
+
 ScalePath BestScalePath() {
 #if ACTGAME_SCREEN_AVX2
     if (CpuHasAvx2()) return ScalePath::Avx2;
@@ -356,14 +380,7 @@ int ScalePicture(const uint8_t* src, int src_pitch, uint8_t* shown_rows, bool al
         uint8_t* seen = shown_rows + y * kPictureW;
         if (!all && memcmp(seen, src, kPictureW) == 0) continue;
         memcpy(seen, src, kPictureW);
-        // The row joins the band of the row above it, or starts a new one; past the last band
-        // the bands merge into the last one.
-        if (count > 0 && bands[count - 1].end == y)
-            bands[count - 1].end = y + 1;
-        else if (count < kMaxBands)
-            bands[count++] = {y, y + 1};
-        else
-            bands[count - 1].end = y + 1;
+        AddRow(bands, &count, y);
 #if ACTGAME_SCREEN_AVX2
         if (g_scale_path == ScalePath::Avx2 && n >= 2 && n <= 4) {
             if (n == 2) SquareRowAvx2<2>(dst, dst_pitch, src, colour_of);
@@ -415,6 +432,11 @@ SDL_Surface* OpenScreen(int argc) {
     desktop_w = display ? info->current_w : 0;
     desktop_h = display ? info->current_h : 0;
     window_scale = WindowScale(desktop_w, desktop_h, getenv("VOK_SCALE"));
+    // On sdl12-compat (SDL 1.2 over SDL 2) handing SDL 2 a big window each frame costs far more
+    // than letting it scale the 320 x 240 picture itself: there the window of a scale above 1
+    // is the compat's, with nearest-neighbour scaling, unless the player set its scale himself.
+    // The full screen stays the game's own letterboxed picture.
+    compat_scaling = display && LinkedIsCompat() && !getenv("SDL12COMPAT_WINDOW_SCALING");
     g_screen = nullptr;
     window = nullptr;
     const bool full = (flags & SDL_FULLSCREEN) != 0;
@@ -434,10 +456,42 @@ void CloseScreen() {
     opened = false;
 }
 
+// The picture is the video surface: only the bands of rows that changed are sent, and nothing
+// when nothing changed. A double-buffered surface (the handheld's) is flipped every frame.
+void PresentDirect() {
+    if (kHandheld || (g_screen->flags & SDL_DOUBLEBUF) || repaint) {
+        SDL_Flip(g_screen);
+        if (SDL_MUSTLOCK(g_screen) && SDL_LockSurface(g_screen) < 0) return;
+        for (int y = 0; y < kPictureH; y++)
+            memcpy(shown + y * kPictureW, (const uint8_t*)g_screen->pixels + y * g_screen->pitch,
+                   kPictureW);
+        if (SDL_MUSTLOCK(g_screen)) SDL_UnlockSurface(g_screen);
+        repaint = false;
+        return;
+    }
+    if (SDL_MUSTLOCK(g_screen) && SDL_LockSurface(g_screen) < 0) return;
+    RowBand bands[kMaxBands];
+    int count = 0;
+    for (int y = 0; y < kPictureH; y++) {
+        const uint8_t* row = (const uint8_t*)g_screen->pixels + y * g_screen->pitch;
+        uint8_t* seen = shown + y * kPictureW;
+        if (memcmp(seen, row, kPictureW) == 0) continue;
+        memcpy(seen, row, kPictureW);
+        AddRow(bands, &count, y);
+    }
+    if (SDL_MUSTLOCK(g_screen)) SDL_UnlockSurface(g_screen);
+    if (count == 0) return;
+    SDL_Rect rects[kMaxBands];
+    for (int i = 0; i < count; i++)
+        rects[i] = {0, (Sint16)bands[i].begin, (Uint16)kPictureW,
+                    (Uint16)(bands[i].end - bands[i].begin)};
+    SDL_UpdateRects(g_screen, count, rects);
+}
+
 void PresentScreen() {
     if (!g_screen) return;
     if (!window) {
-        SDL_Flip(g_screen);
+        PresentDirect();
         return;
     }
     if (UpdateColourTable()) repaint = true;
@@ -465,6 +519,7 @@ void PresentScreen() {
 
 void ScreenPaletteChanged() {
     table_valid = false;
+    repaint = true; // a picture of indices shows other colours: all of it goes out again
 }
 
 SDL_Surface* ConvertToScreen(SDL_Surface* image) {
@@ -499,6 +554,10 @@ bool HandleScreenEvent(const SDL_Event& event) {
     if (k != SDLK_F11 && !(alt && (k == SDLK_RETURN || k == SDLK_KP_ENTER))) return false;
     ToggleFullScreen();
     return true;
+}
+
+bool ScreenIsCompatScaled() {
+    return current.compat_scaled;
 }
 
 int ScreenScale() {
