@@ -1,4 +1,4 @@
-// The few functions whose bodies differ between the desktop and the handheld build.
+// The few functions whose bodies differ between the desktop, the handheld and the browser build.
 #include "platform/platform.h"
 
 #include <SDL.h>
@@ -6,6 +6,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+
+#if defined(__EMSCRIPTEN__)
+#include "platform/web/page.h"
+#endif
 
 namespace platform {
 
@@ -17,7 +21,7 @@ bool LinkedIsCompat() {
 bool StartVideo(char* why, int size) {
     const char* forced = getenv("SDL_VIDEODRIVER");
     const char* drivers = forced && *forced ? forced : nullptr;
-    const bool choose = !drivers && !kHandheld;
+    const bool choose = !drivers && !kHandheld && !kBrowser; // the page is the browser's window
     if (choose) {
         drivers = LinkedIsCompat() ? kWindowDriversOverSdl2 : kWindowDrivers;
         setenv("SDL_VIDEODRIVER", drivers, 1);
@@ -46,6 +50,12 @@ void EndProgram() {
     // program simply ends.
     if (chdir("/usr/gp2x") != 0) return;
     execl("/usr/gp2x/gp2xmenu", "/usr/gp2x/gp2xmenu", (char*)nullptr);
+}
+
+void FileSaved() {
+#if defined(__EMSCRIPTEN__)
+    page_files_saved();
+#endif
 }
 
 } // namespace platform
