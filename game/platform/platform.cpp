@@ -26,8 +26,9 @@ bool StartVideo(char* why, int size) {
         drivers = LinkedIsCompat() ? kWindowDriversOverSdl2 : kWindowDrivers;
         setenv("SDL_VIDEODRIVER", drivers, 1);
     }
-    // The compat reads its scaling method when it starts: nearest neighbour keeps every game
-    // pixel a square where it scales the window (the player's own choice stays).
+    // The compat reads its scaling method when it starts: where the player has it scale the
+    // window (SDL12COMPAT_WINDOW_SCALING with VOK_SCALE=1), nearest neighbour keeps every game
+    // pixel a square (the player's own choice of method stays).
     if (!kHandheld && LinkedIsCompat()) setenv("SDL12COMPAT_SCALE_METHOD", "nearest", 0);
     const bool ok = SDL_Init(SDL_INIT_VIDEO) == 0;
     if (choose) unsetenv("SDL_VIDEODRIVER");

@@ -55,9 +55,6 @@ namespace {
 struct Mode {
     int w, h, n; // the window's size and the picture's scale in it
     bool full;
-    // sdl12-compat scales a 320 x 240 video surface by n itself (nearest neighbour): the
-    // game draws straight into the video surface, as in a plain 320 x 240 window.
-    bool compat_scaled = false;
 };
 
 bool opened;         // OpenScreen set the mode (tests and tools set their own)
@@ -72,7 +69,6 @@ SDL_Color table_colours[256]; // the palette `colour` was made from
 bool table_valid;
 uint8_t shown[kPictureH * kPictureW]; // the picture as last drawn into the window
 bool repaint = true;                  // the next present draws every row
-bool compat_scaling = false; // the window may be scaled by sdl12-compat (OpenScreen decides)
 
 // The mode of the window or of the full screen. The full screen takes the desktop's own size
 // (no mode change); with the desktop unknown it asks for 320 x 240 and SDL picks its mode.
@@ -80,13 +76,11 @@ Mode ModeFor(bool full) {
     if (full && desktop_w > 0 && desktop_h > 0)
         return {desktop_w, desktop_h, FullScreenScale(desktop_w, desktop_h), true};
     int n = full ? 1 : window_scale;
-    Mode m = {kPictureW * n, kPictureH * n, n, full};
-    m.compat_scaled = !full && n > 1 && compat_scaling;
-    return m;
+    return {kPictureW * n, kPictureH * n, n, full};
 }
 
 bool IsDirect(const Mode& m) {
-    return m.compat_scaled || (m.w == kPictureW && m.h == kPictureH);
+    return m.w == kPictureW && m.h == kPictureH;
 }
 
 // An off-screen picture starts with the palette an 8-bit video mode starts with (SDL gives it
@@ -124,15 +118,9 @@ void CopyPicture(SDL_Surface* from, SDL_Surface* to) {
     if (SDL_MUSTLOCK(from)) SDL_UnlockSurface(from);
 }
 
-// Sets a video mode; for a scaled mode the video surface must have 32 bits a pixel. Where the
-// compat scales the window, it reads its scale from the environment at each mode set.
+// Sets a video mode; for a scaled mode the video surface must have 32 bits a pixel.
 SDL_Surface* TryMode(const Mode& m) {
     const uint32_t flags = m.full ? SDL_FULLSCREEN : 0;
-    if (compat_scaling) {
-        char n[8];
-        snprintf(n, sizeof n, "%d", m.compat_scaled ? m.n : 1);
-        setenv("SDL12COMPAT_WINDOW_SCALING", n, 1);
-    }
     if (IsDirect(m)) return SDL_SetVideoMode(kPictureW, kPictureH, 8, flags);
     SDL_Surface* s = SDL_SetVideoMode(m.w, m.h, 32, flags);
     return s && s->format->BytesPerPixel == 4 ? s : nullptr;
@@ -432,11 +420,6 @@ SDL_Surface* OpenScreen(int argc) {
     desktop_w = display ? info->current_w : 0;
     desktop_h = display ? info->current_h : 0;
     window_scale = WindowScale(desktop_w, desktop_h, getenv("VOK_SCALE"));
-    // On sdl12-compat (SDL 1.2 over SDL 2) handing SDL 2 a big window each frame costs far more
-    // than letting it scale the 320 x 240 picture itself: there the window of a scale above 1
-    // is the compat's, with nearest-neighbour scaling, unless the player set its scale himself.
-    // The full screen stays the game's own letterboxed picture.
-    compat_scaling = display && LinkedIsCompat() && !getenv("SDL12COMPAT_WINDOW_SCALING");
     g_screen = nullptr;
     window = nullptr;
     const bool full = (flags & SDL_FULLSCREEN) != 0;
@@ -548,16 +531,15 @@ bool ToggleFullScreen() {
 }
 
 bool HandleScreenEvent(const SDL_Event& event) {
-    if (kHandheld || !opened || event.type != SDL_KEYDOWN) return false;
+    if (kHandheld || !opened) return false;
+    // A window uncovered or redrawn by the system shows nothing of ours until we send it.
+    if (event.type == SDL_VIDEOEXPOSE) repaint = true;
+    if (event.type != SDL_KEYDOWN) return false;
     const SDLKey k = event.key.keysym.sym;
     const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
     if (k != SDLK_F11 && !(alt && (k == SDLK_RETURN || k == SDLK_KP_ENTER))) return false;
     ToggleFullScreen();
     return true;
-}
-
-bool ScreenIsCompatScaled() {
-    return current.compat_scaled;
 }
 
 int ScreenScale() {

@@ -50,7 +50,6 @@ bool HandleScreenEvent(const SDL_Event& event);
 
 // State, for the tests.
 int ScreenScale();           // window pixels per game pixel now
-bool ScreenIsCompatScaled(); // sdl12-compat scales the 320 x 240 video surface into the window
 bool ScreenIsFull();         // the full screen is shown
 SDL_Surface* ScreenWindow(); // the window's own surface, or null while it is g_screen
 
