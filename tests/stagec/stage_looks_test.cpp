@@ -102,19 +102,19 @@ TEST(SolidRole, ReadFromTheFourNeighbours) {
         {"glass above is ground", {".g.", ".#.", "###"}, 1, 1, ROLE_FILL},
     };
     for (const RoleCase& k : cases) {
-        int32_t back[ROOM_CELLS];
+        int32_t back[MAP_CELLS];
         memset(back, 0, sizeof back);
         for (size_t r = 0; r < k.rows.size(); r++)
             for (size_t c = 0; c < k.rows[r].size(); c++) {
                 char ch = k.rows[r][c];
-                back[(int32_t(r) + 1) * ROOM_COLS + int32_t(c) + 1] = ch == '#'   ? 108
+                back[(int32_t(r) + 1) * MAP_COLS + int32_t(c) + 1] = ch == '#'   ? 108
                                                                       : ch == 'g' ? 219
                                                                                   : 0;
             }
         EXPECT_EQ(solid_role(back, k.c + 1, k.r + 1), k.role) << k.what;
     }
     // Outside the room counts as ground: the room's roof and floor rows show no face outward.
-    int32_t full[ROOM_CELLS];
+    int32_t full[MAP_CELLS];
     for (int32_t& v : full) v = 100;
     EXPECT_EQ(solid_role(full, 0, 0), ROLE_FILL);
     EXPECT_EQ(solid_role(full, 19, 15), ROLE_FILL);
@@ -190,7 +190,7 @@ TEST(StageRestyle, PutsAStageInItsChaptersLookAndNothingElse) {
     // What comes out compiles, and a second pass changes nothing.
     StageRoom room;
     EXPECT_EQ(stage_parse("12.stage", out, exists, &room, &err), 0) << stage_message_format(err);
-    EXPECT_EQ(room.back[ROOM_CELLS + HDR_BACKDROP + 3], l->backdrops[0]);
+    EXPECT_EQ(room.back[MAP_CELLS + HD_BACK0 + 3], l->backdrops[0]);
     std::string again;
     ASSERT_EQ(stage_restyle("12.stage", out, 1, 12, exists, &again, &err), 0);
     EXPECT_EQ(again, out);
@@ -209,7 +209,7 @@ TEST(StageRestyle, KeepsTheClassOfEveryCell) {
                 stage_parse_layout("t.stage", room_to_restyle(), exists, false, &a, nullptr, &err),
                 0);
             ASSERT_EQ(stage_parse("t.stage", out, exists, &b, &err), 0);
-            for (int32_t i = 0; i < ROOM_CELLS; i++) {
+            for (int32_t i = 0; i < MAP_CELLS; i++) {
                 EXPECT_EQ(tile_is_hook(a.back[i]), tile_is_hook(b.back[i])) << i;
                 EXPECT_EQ(tile_is_wall(a.back[i]), tile_is_wall(b.back[i])) << i;
                 EXPECT_EQ(tile_is_slow_fall(a.back[i]), tile_is_slow_fall(b.back[i])) << i;
@@ -220,8 +220,8 @@ TEST(StageRestyle, KeepsTheClassOfEveryCell) {
             EXPECT_EQ(memcmp(a.objects, b.objects, sizeof a.objects), 0);
             EXPECT_EQ(memcmp(a.snacks, b.snacks, sizeof a.snacks), 0);
             for (int32_t w = 0; w < HEADER_WORDS; w++) {
-                if (w == HDR_BACKDROP + 3) continue;
-                EXPECT_EQ(a.back[ROOM_CELLS + w], b.back[ROOM_CELLS + w]) << w;
+                if (w == HD_BACK0 + 3) continue;
+                EXPECT_EQ(a.back[MAP_CELLS + w], b.back[MAP_CELLS + w]) << w;
             }
         }
 }

@@ -187,7 +187,9 @@ async function run(site, stagec) {
     // 2. The keys start stage 1, and the player goes where they say.
     if ((await readWord('/save/config', RECORD_SLOT)) !== null) fail('a fresh page has a save/config');
     await tap('z'); // START: stage 1 of the normal set
-    await waitFrames(90); // the opening
+    // The opening, then the stage's name and the arrow over the player, gone by frame 100: they
+    // would count as the player's pixels in the first picture.
+    await waitFrames(110);
     const pics = [await snap('stage-0')];
     await hold('ArrowRight', 20);
     await waitFrames(5);
@@ -214,12 +216,18 @@ async function run(site, stagec) {
     }
     console.log('keys and pad move the player: ok');
 
-    // 3. Escape: in the page a quit brings the title back.
+    // 3. Escape pauses the stage; the pause panel's TITLE row (the third) brings the title back.
     await tap('Escape');
+    await waitFrames(10);
+    const paused = await snap('paused');
+    if (!bandDiffers(pics[4], paused, 40, 200)) fail('Escape did not open the pause panel');
+    await tap('ArrowDown');
+    await tap('ArrowDown');
+    await tap('z');
     await waitFrames(15);
     const again = await snap('title-again');
-    if (colourStats(again).lit < BLACK_LIMIT) fail('Escape did not bring the title back');
-    console.log('Escape returns to the title: ok');
+    if (!sameBackdrop(firstTitle, again, 1)) fail('TITLE on the pause panel did not bring the title back');
+    console.log('Escape pauses, TITLE returns to the title: ok');
 
     // 4. The test stage in place of stage 1, cleared: its record is written.
     await page.evaluate((files) => {
@@ -267,9 +275,10 @@ async function run(site, stagec) {
   }
 }
 
-// The title's bottom band (best time and jumps) differs between the two pictures.
-function bandDiffers(a, b) {
-  for (let y = a.h - 12; y < a.h; y++)
+// The rows from..to (by default the title's bottom band: best time and jumps) differ between
+// the two pictures.
+function bandDiffers(a, b, from = a.h - 12, to = a.h) {
+  for (let y = from; y < to; y++)
     for (let x = 0; x < a.w; x++) {
       const i = (y * a.w + x) * 4;
       if (a.data.readUInt32LE(i) !== b.data.readUInt32LE(i)) return true;
@@ -278,12 +287,12 @@ function bandDiffers(a, b) {
 }
 
 // The title's backdrop at its lower left (nothing moves over it) in the small picture is every
-// second pixel of the doubled one.
-function sameBackdrop(small, big) {
+// scale-th pixel of the other one (scale 1: the same pixels).
+function sameBackdrop(small, big, scale = 2) {
   for (let y = 190; y < 226; y++)
     for (let x = 0; x < 170; x++) {
       const a = small.data.readUInt32LE((y * small.w + x) * 4);
-      const b = big.data.readUInt32LE(((2 * y + 1) * big.w + 2 * x + 1) * 4);
+      const b = big.data.readUInt32LE(((scale * y + scale - 1) * big.w + scale * x + scale - 1) * 4);
       if (a !== b) return false;
     }
   return true;

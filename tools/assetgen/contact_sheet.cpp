@@ -228,7 +228,8 @@ std::vector<const ChapterLook*> all_looks() {
 std::string look_title(const ChapterLook& l) {
     if (l.set == 0) return "demonstration " + std::string(l.place);
     return std::string(l.set == 1 ? "normal " : "hidden ") + std::to_string(l.first) + " to " +
-           std::to_string(l.first + CHAPTER_STAGES - 1) + " " + l.name + " " + l.place;
+           std::to_string(l.first + CHAPTER_STAGES - 1) + " " +
+           stage_chapter_entry(l.set, l.first, nullptr)->title + " " + l.place;
 }
 
 // Below the pictures: for every chapter and each of its backdrops, its samples over the top,

@@ -157,7 +157,7 @@ bool snack_code_valid(int32_t v) {
 }
 
 int32_t exit_edge_length(int32_t edge) {
-    return edge < 2 ? ROOM_COLS : ROOM_ROWS;
+    return edge < 2 ? MAP_COLS : MAP_ROWS;
 }
 
 // Row 0 is above the screen and row 15 under the status band, so a top or bottom exit shows
@@ -166,17 +166,17 @@ void exit_edge_cells(int32_t edge, int32_t k, int32_t* opening, int32_t* mark) {
     switch (edge) {
     case 0:
         *opening = k;
-        *mark = ROOM_COLS + k;
+        *mark = MAP_COLS + k;
         break;
     case 1:
-        *opening = (ROOM_ROWS - 1) * ROOM_COLS + k;
-        *mark = (ROOM_ROWS - 2) * ROOM_COLS + k;
+        *opening = (MAP_ROWS - 1) * MAP_COLS + k;
+        *mark = (MAP_ROWS - 2) * MAP_COLS + k;
         break;
     case 2:
-        *opening = *mark = k * ROOM_COLS;
+        *opening = *mark = k * MAP_COLS;
         break;
     default:
-        *opening = *mark = k * ROOM_COLS + ROOM_COLS - 1;
+        *opening = *mark = k * MAP_COLS + MAP_COLS - 1;
         break;
     }
 }

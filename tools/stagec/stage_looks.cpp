@@ -3,21 +3,21 @@
 
 namespace {
 
-// Backdrops 1..8 are the first pictures (the title's day sky, the ending); the families begin
-// at 9, three numbers per chapter: early, middle and late in the chapter, so that the day
-// moves on as a chapter goes.
+// The chapters' titles are the chapter table's (stage_chapter_entry). Backdrops 1..8 are the
+// first pictures (the title's day sky, the ending); the families begin at 9, three numbers per
+// chapter: early, middle and late in the chapter, so that the day moves on as a chapter goes.
 const ChapterLook kLooks[] = {
-    {0, 1, "demonstration", "the autumn meadow", {1, 1, 1}, 0, 1},
-    {1, 1, "walking and jumping", "the meadow", {9, 10, 11}, 0, 1},
-    {1, 11, "the rope and swinging", "the forest", {12, 13, 14}, 1, 17},
-    {1, 21, "glass and rising air", "the frost peaks", {15, 16, 17}, 2, 6},
-    {1, 31, "lifts, planks and hook blocks", "the quarry works", {18, 19, 20}, 3, 0},
-    {1, 41, "everything combined", "the summit", {21, 22, 23}, 4, 0},
-    {2, 1, "long swings", "the moon sea", {24, 25, 26}, 0, 1},
-    {2, 11, "hooks on the move", "the dream sky", {27, 28, 29}, 1, 6},
-    {2, 21, "towers and wells", "the ice spire", {30, 31, 32}, 2, 6},
-    {2, 31, "hooks among thorns", "the sunset aqueduct", {33, 34, 35}, 3, 0},
-    {2, 41, "the thorn maze and the last ascent", "the thorn gorge", {36, 37, 38}, 4, 0},
+    {0, 1, "the autumn meadow", {1, 1, 1}, 0, 1},
+    {1, 1, "the meadow", {9, 10, 11}, 0, 1},
+    {1, 11, "the forest", {12, 13, 14}, 1, 17},
+    {1, 21, "the frost peaks", {15, 16, 17}, 2, 6},
+    {1, 31, "the quarry works", {18, 19, 20}, 3, 0},
+    {1, 41, "the summit", {21, 22, 23}, 4, 0},
+    {2, 1, "the moon sea", {24, 25, 26}, 0, 1},
+    {2, 11, "the dream sky", {27, 28, 29}, 1, 6},
+    {2, 21, "the ice spire", {30, 31, 32}, 2, 6},
+    {2, 31, "the sunset aqueduct", {33, 34, 35}, 3, 0},
+    {2, 41, "the thorn gorge", {36, 37, 38}, 4, 0},
 };
 
 // Slot k of every set's sheet: the first value and how many roles it has tiles for.
@@ -25,8 +25,8 @@ const int32_t kStyleFirst[SOLID_STYLES] = {100, 110, 200, 206, 212};
 const int32_t kStyleCount[SOLID_STYLES] = {10, 9, 6, 6, 7};
 
 bool ground(const int32_t* back, int32_t c, int32_t r) {
-    if (c < 0 || c >= ROOM_COLS || r < 0 || r >= ROOM_ROWS) return true;
-    return tile_is_wall(back[r * ROOM_COLS + c]);
+    if (c < 0 || c >= MAP_COLS || r < 0 || r >= MAP_ROWS) return true;
+    return tile_is_wall(back[r * MAP_COLS + c]);
 }
 
 } // namespace

@@ -21,7 +21,7 @@ bool top_role(int32_t role) {
 int32_t mark_for(int32_t edge, const int32_t* back, int32_t cell) {
     if (edge == 0) return MARK_TOP;
     if (edge == 1) return MARK_BOTTOM;
-    bool top = cell < ROOM_COLS || tile_is_wall(back[cell - ROOM_COLS]);
+    bool top = cell < MAP_COLS || tile_is_wall(back[cell - MAP_COLS]);
     if (edge == 2) return top ? MARK_LEFT_ARCH : MARK_LEFT;
     return top ? MARK_RIGHT_ARCH : MARK_RIGHT;
 }
@@ -65,19 +65,19 @@ int32_t stage_restyle(const std::string& file, const std::string& text, int32_t 
 
     // 1. Hook tiles by their role, read from the room as written (a role depends only on
     // which neighbours are ground, which the restyle does not change).
-    int32_t back[ROOM_CELLS], front[ROOM_CELLS];
+    int32_t back[MAP_CELLS], front[MAP_CELLS];
     memcpy(back, room.back, sizeof back);
     memcpy(front, room.front, sizeof front);
-    for (int32_t cell = 0; cell < ROOM_CELLS; cell++) {
+    for (int32_t cell = 0; cell < MAP_CELLS; cell++) {
         if (!tile_is_hook(back[cell])) continue;
-        int32_t role = solid_role(room.back, cell % ROOM_COLS, cell / ROOM_COLS);
+        int32_t role = solid_role(room.back, cell % MAP_COLS, cell / MAP_COLS);
         back[cell] = style_value(look->style, role);
         if (top_role(role) && cap_value(front[cell])) front[cell] = look->front_cap;
     }
     // 2. Exit marks where the compiler wants them and none stands.
-    const int32_t* hdr = room.back + ROOM_CELLS;
+    const int32_t* hdr = room.back + MAP_CELLS;
     for (int32_t e = 0; e < 4; e++) {
-        if (!hdr[HDR_TOP_ON + 2 * e]) continue;
+        if (!hdr[HD_TOP + 2 * e]) continue;
         for (int32_t k = 0; k < exit_edge_length(e); k++) {
             int32_t opening, mark;
             exit_edge_cells(e, k, &opening, &mark);
@@ -90,8 +90,8 @@ int32_t stage_restyle(const std::string& file, const std::string& text, int32_t 
     // 3. Put the changed cells and the backdrop number back into the text.
     std::vector<std::string> lines = split_keep_ends(text);
     bool ok = true;
-    for (int32_t cell = 0; cell < ROOM_CELLS; cell++) {
-        int32_t r = cell / ROOM_COLS, c = cell % ROOM_COLS;
+    for (int32_t cell = 0; cell < MAP_CELLS; cell++) {
+        int32_t r = cell / MAP_COLS, c = cell % MAP_COLS;
         if (back[cell] != room.back[cell])
             ok = ok && put_token(&lines, lay.back_line[r], lay.back_column[r] + 2 * c, back[cell]);
         if (front[cell] != room.front[cell])

@@ -5,40 +5,12 @@
 #include <string>
 #include <vector>
 
-// Room geometry and file layout, in words.
-enum {
-    ROOM_COLS = 20,
-    ROOM_ROWS = 16,
-    GRID_ROWS = 17, // object and snack grids: row 16 lies below the room
-    ROOM_CELLS = ROOM_COLS * ROOM_ROWS,
-    GRID_CELLS = ROOM_COLS * GRID_ROWS,
-    HEADER_WORDS = 20,
-    BACK_FILE_WORDS = ROOM_CELLS + HEADER_WORDS, // back layer, then the header at 320..339
-    MAX_STAGE = 50,
-    MAX_ROOM_SNACKS = 20, // the snack table has 20 usable slots
-    MAX_ROOM_OBJECTS = 50 // the object table has 50 slots
-};
-
-// Room header words (file words 320 + n).
-enum {
-    HDR_TOP_ON = 0,
-    HDR_TOP_TO = 1,
-    HDR_BOTTOM_ON = 2,
-    HDR_BOTTOM_TO = 3,
-    HDR_LEFT_ON = 4,
-    HDR_LEFT_TO = 5,
-    HDR_RIGHT_ON = 6,
-    HDR_RIGHT_TO = 7,
-    HDR_START_COL = 9,
-    HDR_START_HEIGHT = 10,
-    HDR_BACKDROP = 11, // five words for bitmap slots 110..114; 14 (slot 113) is drawn
-    HDR_BACKDROP_COUNT = 5
-};
+#include "formats.h" // room geometry, header words, the replay word
 
 // One compiled room: the exact word images of its four map files.
 struct StageRoom {
     int32_t back[BACK_FILE_WORDS]; // back layer cells, then the header
-    int32_t front[ROOM_CELLS];     // front layer
+    int32_t front[MAP_CELLS];      // front layer
     int32_t objects[GRID_CELLS];   // object kinds
     int32_t snacks[GRID_CELLS];    // snack codes
 };
@@ -118,8 +90,7 @@ enum SolidRole {
 };
 
 struct ChapterLook {
-    int32_t set, first; // its stages: first .. first + 9 of the set
-    const char* name;   // what the chapter brings
+    int32_t set, first; // its stages: first .. first + 9 of the set (its title: StageChapter)
     const char* place;  // where it plays
     int32_t backdrops[FAMILY_TIMES];
     int32_t style;     // solid style slot 0..4
@@ -144,11 +115,11 @@ int32_t solid_role(const int32_t* back, int32_t c, int32_t r);
 // Where a source writes what the restyler may change: the line and column (from 1) of each
 // row of the back and front grids, and of the backdrop line's numbers (0 = no such line).
 struct StageLayout {
-    int32_t back_line[ROOM_ROWS], back_column[ROOM_ROWS];
-    int32_t front_line[ROOM_ROWS], front_column[ROOM_ROWS];
+    int32_t back_line[MAP_ROWS], back_column[MAP_ROWS];
+    int32_t front_line[MAP_ROWS], front_column[MAP_ROWS];
     int32_t backdrop_line;
     int32_t backdrop_count; // 1 or 5 numbers
-    int32_t backdrop_column[HDR_BACKDROP_COUNT];
+    int32_t backdrop_column[HD_BACK_COUNT];
     int32_t back_keyword_line;
 };
 
@@ -224,18 +195,6 @@ const StageChapter* stage_chapter_entry(int32_t set, int32_t n, int32_t* number)
 // The names file of a set, "data/<set>/names.txt": names[n] is the name of stage n for the
 // stages 1..k the set holds (index 0 unused, an empty name writes no line).
 std::string names_file_text(int32_t set, const std::vector<std::string>& names);
-
-// Replays: one word per played frame at words 1..35999 of a 36000-word buffer.
-enum { REPLAY_WORDS = 36000, REPLAY_MAX_FRAME = 35999 };
-enum {
-    RP_LEFT = 1,
-    RP_RIGHT = 10,
-    RP_UP = 100,
-    RP_DOWN = 1000,
-    RP_ROPE = 10000,
-    RP_JUMP = 100000,
-    RP_JUMP_PUSH = 1000000
-};
 
 // Expands compact replay text into words (buffer of REPLAY_WORDS, zeroed first). *frames gets
 // the number of frames written. Returns 0, or -1 with *err set.
