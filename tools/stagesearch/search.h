@@ -45,7 +45,7 @@ SearchResult StageSearch(const SearchOptions& options);
 // up to its first clear, stepping at most EFFORT_FRAMES frames. Only frames bound it, never
 // time, so the figure is the same on any machine and for any number of workers.
 enum { EFFORT_BEAM = 40 };
-constexpr int64_t EFFORT_FRAMES = 2000000;
+constexpr int64_t EFFORT_FRAMES = 4000000;
 struct StageEffort {
     bool found = false;         // the beam cleared the stage within the frames
     int64_t expanded = 0;       // states expanded (when not found: up to the end of the frames)

@@ -41,8 +41,8 @@ void usage() {
             "  --grain PX        positions closer than PX count as one state (4)\n"
             "  --explore PX      how much farther a cell seems for each state kept in it (8)\n"
             "  --verbose         a progress line per round\n"
-            "  --effort          measure the search effort: a beam of 40 stepping at most\n"
-            "                    2000000 frames, whatever the time; no other search option\n"
+            "  --effort          measure the search effort: a beam of %d stepping at most\n"
+            "                    %lld frames, whatever the time; no other search option\n"
             "--trace prints the player's state after every frame of a replay; --check-restore\n"
             "plays a replay straight and through captured and restored states and names the\n"
             "first global that differs.\n"
@@ -51,7 +51,8 @@ void usage() {
             "A beam search says before it 'effort: N states expanded ...' (to its first clear,\n"
             "or to the end of its budget: 'effort: no clear ...').\n"
             "Exit status: 0 solved (restore matches), 1 no solution, 2 bad use or error,\n"
-            "3 a solution the runner does not confirm (a fault of the capture).\n");
+            "3 a solution the runner does not confirm (a fault of the capture).\n",
+            (int)EFFORT_BEAM, (long long)EFFORT_FRAMES);
 }
 
 // Frames, jumps pushed and rope shots (rope key going down) of the words.
