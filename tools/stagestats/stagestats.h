@@ -124,8 +124,9 @@ int32_t measure_stage(const std::string& data_tree, int32_t set, int32_t n,
 
 // The search effort of stage n of `set` into *f (stagesearch's beam of 40 within its fixed
 // frames, whatever the time). Returns 0, or -1 with *err set (the stage cannot be played).
+// `workers` processes step the rules (the figure is the same for any number).
 int32_t measure_effort(const std::string& data_tree, int32_t set, int32_t n, StageFigures* f,
-                       std::string* err);
+                       std::string* err, int32_t workers = 1);
 
 // Figures as "key value" lines, and back. parse returns 0, or -1 with *err set.
 std::string figures_format(const StageFigures& f);

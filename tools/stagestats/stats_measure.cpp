@@ -78,8 +78,8 @@ int32_t measure_stage(const std::string& data_tree, int32_t set, int32_t n,
 }
 
 int32_t measure_effort(const std::string& data_tree, int32_t set, int32_t n, StageFigures* f,
-                       std::string* err) {
-    const StageEffort e = StageSearchEffort(data_tree, set, n);
+                       std::string* err, int32_t workers) {
+    const StageEffort e = StageSearchEffort(data_tree, set, n, workers);
     if (e.error) {
         *err = "stage " + std::to_string(set) + "-" + std::to_string(n) + ": " + e.message;
         return -1;
