@@ -108,13 +108,16 @@ void plot_panel(RgbImage* im, int top, const std::string& title, int32_t set,
     const int left = 70, slot = 17, width = slot * MAX_STAGE, height = 180;
     const int base = top + 34 + height; // the zero line
     rgb_text(im, left, top, title, 2, kInk);
-    for (int k = 0; k <= 3; k++) {
-        int y = base - height * k / 3;
+    // Frames in quarters of the scale, grid lines across; effort a tick a decade.
+    for (int k = 0; k <= 4; k++) {
+        int y = base - height * k / 4;
         rgb_fill(im, left, y, width, 1, k ? kGrid : kInk);
-        std::string frames = std::to_string(frame_scale * k / 3);
+        std::string frames = std::to_string(frame_scale * k / 4);
         rgb_text(im, left - 6 - rgb_text_width(frames, 1), y - 3, frames, 1, kBar);
-        int32_t states = EFFORT_AXIS_LOW;
-        for (int d = 0; d < k; d++) states *= 10;
+    }
+    for (int k = 0, states = EFFORT_AXIS_LOW; k <= EFFORT_AXIS_DECADES; k++, states *= 10) {
+        int y = base - height * k / EFFORT_AXIS_DECADES;
+        rgb_fill(im, left + width - 4, y, 4, 1, kEffort);
         rgb_text(im, left + width + 6, y - 3, std::to_string(states), 1, kEffort);
     }
     rgb_fill(im, left, base - height, 1, height + 1, kInk);
