@@ -290,6 +290,13 @@ TEST_F(CurveFixtures, TheCommandJudgesTheCurveAgainstTheListItWrites) {
     EXPECT_NE(out.find("FAIL 1-22 curve: last: "), std::string::npos) << out;
     EXPECT_NE(out.find("FAIL 1-4 curve: passes now"), std::string::npos) << out;
     EXPECT_NE(out.find("1-30 is no stage of the sets"), std::string::npos) << out;
+    // A stage without a solution is said so, and compared with nothing.
+    fs::copy(*root_ / "src", *root_ / "gap", fs::copy_options::recursive);
+    fs::remove(*root_ / "gap/1/5.replay");
+    ASSERT_EQ(Command("--stages gap --data tree --curve --cache cache2 --write-known", &out), 0)
+        << out;
+    EXPECT_NE(out.find("1-5   curve         uncleared no solution\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("1-13  curve         easier"), std::string::npos) << out;
     // The curve looks at every stage: no labels with it, nor with --copies at once.
     EXPECT_EQ(Command("--stages src --data tree --curve 1-3", &out), 2);
     EXPECT_EQ(Command("--stages src --data tree --curve --copies", &out), 2);
