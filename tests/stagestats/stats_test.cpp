@@ -55,7 +55,7 @@ TEST(StageChapter, TenStagesAChapterInBothSets) {
     } cases[] = {
         {1, 1, "1: walking, jumping and the rope"},
         {1, 10, "1: walking, jumping and the rope"},
-        {1, 11, "2: swinging and letting go"},
+        {1, 11, "2: swinging, jumping off and aiming"},
         {1, 21, "3: glass and rising air"},
         {1, 40, "4: lifts, planks and hook blocks"},
         {1, 50, "5: everything combined"},
