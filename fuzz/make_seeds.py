@@ -241,6 +241,19 @@ def replay_seeds(seeds, sols):
                   + chunk(words_le(words)))
 
 
+def names_seeds(seeds, game):
+    """The bundled names files, at a chapter's first stage and at another, walking right."""
+    for set_no in (0, 1, 2):
+        path = os.path.join(game, "data", str(set_no), "names.txt")
+        if not os.path.isfile(path):
+            continue
+        with open(path, "rb") as f:
+            text = f.read()
+        for n in (1, 12):
+            seeds.add("names", "names_%d_%d" % (set_no, n),
+                      chunk(text) + bytes([set_no, n]) + bytes([0x08]) * 120)
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--game", required=True, help="assembled game directory (data/)")
@@ -258,6 +271,7 @@ def main():
     config_seeds(seeds, sols)
     worksave_seeds(seeds, rooms, sols)
     replay_seeds(seeds, sols)
+    names_seeds(seeds, a.game)
     for target in sorted(seeds.count):
         print("%s: %d seeds" % (target, seeds.count[target]))
     return 0

@@ -2,6 +2,7 @@
 #include "ending.h"
 
 #include "function.h"
+#include "layer.h"
 #include "scene.h"
 #include "util_snd.h"
 
@@ -18,9 +19,12 @@ void ending_init() {
     // The middle layer differs between the normal and the hidden stage set.
     LoadBitmap(gameflag[CFG_HIDDEN_SET] != 0 ? "image/end/3.bmp" : "image/end/2.bmp", 3, 1);
     soundPlayBgm(1);
+    layer_ending_init();
 }
 
 void ending_keys() {
+    // After a run the player's layer shows its results page first, which takes the keys.
+    if (layer_results_keys()) return;
     bool pushed = false;
     for (int i = CFG_KEY_UP; i <= CFG_KEY_JUMP; i++) pushed = pushed || IsPushKey(gameflag[i]);
     if (pushed) {
@@ -34,6 +38,7 @@ void ending_drow() {
     Blt(1, 0, 0);
     Blt(3, 0, 0);
     Blt(2, 0, 0);
+    layer_results_draw();
     KeyInput();
 }
 

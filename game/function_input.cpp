@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <cstring>
 
+#include "layer.h"
 #include "platform/input.h"
 #include "util_snd.h"
 
@@ -135,7 +136,9 @@ int system_keys() {
     if (platform::kHandheld) {
         quit = IsPressKey(BTN_START) && IsPressKey(BTN_L) && IsPressKey(BTN_R);
     } else {
-        quit = LastEventWasQuit() || IsPressKey(BTN_ESCAPE);
+        // With the player's layer Escape pauses play instead (layer.h); a closed window always
+        // quits.
+        quit = LastEventWasQuit() || layer_escape_quits(IsPressKey(BTN_ESCAPE));
     }
     if (quit) g_scene = 0;
     // The stored volume can be any int: the steps are taken in 64 bits so that they cannot

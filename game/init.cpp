@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "function.h"
+#include "layer.h"
 #include "notice.h"
 #include "platform/screen.h"
 #include "scene.h"
@@ -75,6 +76,7 @@ int actgame_main(int argc, char** argv) {
     SDL_WM_SetCaption("vok", "");
     SDL_ShowCursor(0);
     FunctionInit();
+    layer_read_switch(); // VOK_CLASSIC=1: the written rules' picture and keys, nothing more
     main_init();
     scenemanager();
     ExitProgram();

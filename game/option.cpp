@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "function.h"
+#include "layer.h"
 #include "scene.h"
 #include "util_snd.h"
 
@@ -98,6 +99,7 @@ void option_init() {
     tolal_time3[T_COUNT] = gameflag[CFG_ALL_BEST_DEATHS];
     // 5. The rope's look.
     selct[ROW_LINK] = gameflag[CFG_LINK_STYLE];
+    layer_option_init();
 }
 
 static int32_t row_cap(int32_t row) {
@@ -243,6 +245,7 @@ void option_drow() {
             draw_time(tolal_time2, 160);
             draw_count(tolal_time2, 168);
         }
+        layer_option_draw(); // the player's layer: sums of the cleared stages only
     }
     // 6. The input of the next frame's keys.
     KeyInput();

@@ -5,6 +5,7 @@
 
 #include "act/act.h"
 #include "function.h"
+#include "layer.h"
 #include "notice.h"
 #include "scene.h"
 #include "util_snd.h"
@@ -332,6 +333,7 @@ void title_drow() {
     BltRect(18, 150, 230, 0, 80, 100, 8);
     int32_t j = GetGameFlag(RecordJumpSlot(record_offset(), gameflag[CFG_STAGE]));
     BltNumericImage2(j, 3, 185, 230, 18, 0, 0, 10, 8);
+    layer_title_draw(); // the player's layer: true records, progress, the stage's name
     // 12. Frame overlay.
     if (gameflag[CFG_NO_OVERLAY] == 0) Blt(109, -160, -120);
     // Saving problems and a repaired config, which would otherwise reach only standard error.
@@ -366,6 +368,7 @@ void title_init() {
     if (gameflag[CFG_STAGE] > STAGE_LAST) gameflag[CFG_STAGE] = STAGE_LAST;
     // 7. Music.
     soundPlayBgm(0);
+    layer_title_init();
 }
 
 void title_relese() {

@@ -61,7 +61,8 @@ count() { # instructions inside act_step_frame over the first $1 scene frames
 }
 
 echo "set $set_no stage $stage_no, scene frames $a to $b of its solution ($play frames of play)"
-for mode in "" "--draw"; do
+# The last: the frame drawn with the player's layer over it (names, strips, the snack arrow).
+for mode in "" "--draw" "--draw --layer"; do
   ia=$(count "$a" "$mode")
   ib=$(count "$b" "$mode")
   echo "${mode:-no drawing}: $(( (ib - ia) / (b - a) )) instructions per frame"

@@ -19,7 +19,7 @@ fuzz_targets() {
 fuzz_max_len() {
   case "$1" in
     fuzz_room_*) echo 25100 ;;
-    fuzz_config_* | fuzz_worksave_*) echo 8300 ;;
+    fuzz_config_* | fuzz_worksave_* | fuzz_names_*) echo 8300 ;;
     fuzz_replay_*) echo 145100 ;;
     *) echo 10000 ;;
   esac

@@ -195,10 +195,13 @@ void minimap_disp();
 // ---- Pause menu (act_window.cpp) -----------------------------------------------------------
 void window_keys();
 void window_disp();
+// What OK on item 0 to 2 does: continue, retry the stage, return to the title.
+void window_choose(int item);
 
 // ---- Snacks (act_enemy.cpp) ----------------------------------------------------------------
 void enm_set(int code, int x, int y);
 int enm_disp();
+int32_t snack_size(int32_t size_class); // sprite size in pixels: 32, 48, 64 or 128
 
 // ---- Map objects (act_item.cpp) ------------------------------------------------------------
 void item_set(int kind, int x, int y);

@@ -2,6 +2,7 @@
 #include "act.h"
 
 #include "../function.h"
+#include "../layer.h"
 
 namespace {
 
@@ -171,7 +172,8 @@ void snack_counter_disp() {
 }
 
 void minimap_disp() {
-    if (gameflag[CFG_PLAYBACK] == 0) return;
+    // In play the player's layer may show the minimap too (a setting, off by default).
+    if (gameflag[CFG_PLAYBACK] == 0 && !layer_minimap_in_play()) return;
     Blt(MINIMAP_SLOT, 2, 12);
     // 3 x 3 dots, one per 32-pixel cell; two colours picked from the palette image
     BltRect(COLOR_SLOT, 3 * (player[P_X] / 32) + 2, 54 - 3 * (player[P_Y] / 32), 127, 191, 3, 3);

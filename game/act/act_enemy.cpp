@@ -19,12 +19,6 @@ bool is_boss_class(int32_t size_class) {
     return size_class > 3;
 }
 
-int32_t snack_size(int32_t size_class) {
-    static const int32_t kSize[4] = {32, 32, 48, 64};
-    if (is_boss_class(size_class)) return 128;
-    return size_class >= 1 ? kSize[size_class] : 32;
-}
-
 // Classes 1 to 3 draw from slots 40 to 42. Bosses draw from slot 43, the sheet enm_set
 // loaded: classes 5 and 6 would otherwise read slots 44 and 45, which nothing loads.
 int snack_slot(int32_t size_class) {
@@ -58,6 +52,12 @@ Inset snack_inset(int32_t code) {
 }
 
 } // namespace
+
+int32_t snack_size(int32_t size_class) {
+    static const int32_t kSize[4] = {32, 32, 48, 64};
+    if (is_boss_class(size_class)) return 128;
+    return size_class >= 1 ? kSize[size_class] : 32;
+}
 
 void enm_set(int code, int x, int y) {
     int slot = -1;

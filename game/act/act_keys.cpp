@@ -5,6 +5,7 @@
 
 #include "../dconv.h"
 #include "../function.h"
+#include "../layer.h"
 #include "../util_snd.h"
 
 enum { NO_TARGET = -1 };
@@ -324,8 +325,10 @@ void act_keys() {
     // 11-12. Jumps, counted up to 99.
     jump_keys();
     if (Jump_counts > 99) Jump_counts = 99;
-    // 13. The menu key is live in playback too.
-    if (IsPushKey(gameflag[CFG_KEY_MENU])) {
+    // 13. The menu key is live in playback too. With the player's layer Escape opens the menu
+    // here as well, at the same point of the frame, so that a run paused either way plays the
+    // same frames and records the same replay.
+    if (IsPushKey(gameflag[CFG_KEY_MENU]) || layer_escape_pauses()) {
         sn = SN_MENU;
         demo[0] = 0;
     }

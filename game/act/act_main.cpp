@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "../function.h"
+#include "../layer.h"
 #include "../util_snd.h"
 
 enum { SLOT_IRIS = 72, SLOT_OVERLAY = 109, SLOT_NEW_TIME = 68, SLOT_NEW_JUMPS = 69 };
@@ -103,6 +104,7 @@ static void continue_all_stages_clock() {
 }
 
 void act_init() {
+    layer_act_begin(); // the player's layer notes how the scene starts, before step 8 clears it
     // 1. Scene words.
     act::scene_exit = 1;
     sn = SN_OPENING;
@@ -160,6 +162,7 @@ void act_init() {
     if (in_playback() && !replay_file_load()) {
         g_scene = 1;
         sn = SN_LEAVE;
+        layer_act_ready();
         return;
     }
 
@@ -167,9 +170,11 @@ void act_init() {
     choose_music(save_data[SD_STAGE]);
     if (gameflag[CFG_ALL_STAGES] == 1) continue_all_stages_clock();
     load_bitmaps();
+    layer_act_ready();
 }
 
 void act_relese() {
+    layer_act_end();
     save_file_w();
     ReleaseAllBitmaps();
 }
@@ -308,6 +313,7 @@ void act_drow() {
         p_jump_f_disp();
         bakdisp2();
         p_shot_f2_disp();
+        layer_bands(); // the player's layer: solid strips behind the bands
         minimap_disp();
         snack_counter_disp();
         mapdisp();
@@ -320,6 +326,7 @@ void act_drow() {
         bakdisp2();
         p_shot_f2_disp();
         stage_claer();
+        layer_bands();
         minimap_disp();
         snack_counter_disp();
         mapdisp();
@@ -332,6 +339,7 @@ void act_drow() {
         playerdisp();
         bakdisp2();
         p_shot_f2_disp();
+        layer_bands(); // the player's layer: solid strips behind the bands
         minimap_disp();
         snack_counter_disp();
         mapdisp();
@@ -346,6 +354,7 @@ void act_drow() {
         p_jump_f_disp();
         bakdisp2();
         p_shot_f2_disp();
+        layer_bands(); // the player's layer: solid strips behind the bands
         minimap_disp();
         snack_counter_disp();
         mapdisp();
@@ -359,6 +368,7 @@ void act_drow() {
         }
         break;
     }
+    layer_act_frame(); // the player's layer reads the frame's records and draws over it
     if (gameflag[CFG_NO_OVERLAY] == 0) Blt(SLOT_OVERLAY, -160, -120);
     FlipScreen();
     KeyInput();

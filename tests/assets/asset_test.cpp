@@ -65,6 +65,8 @@ std::vector<AssetCase> asset_table() {
         {"image/sys/new.bmp", PICTURE, 1, 1, true},
         {"image/sys/new2.bmp", PICTURE, 1, 1, true},
         {"image/sys/mini_map.bmp", PICTURE, 1, 1, true},
+        {"image/sys/layer_font.bmp", PICTURE, 192, 536, true}, // the layer's (layer_sheet.h)
+        {"image/sys/layer_ui.bmp", PICTURE, 320, 160, true},
         {"image/player/atk2.bmp", PICTURE, 512, 384, true}, // 16 directions, rows 1..11
         {"image/player/atkf.bmp", PICTURE, 128, 80,
          true}, // sparks 4 x 4 at y 32, dust 32 x 32 at y 48

@@ -13,6 +13,8 @@ trap 'stop_xvfb; rm -rf "$work"' EXIT
 # Palette entry 1 pure red, entry 2 pure blue; the logo is red on the left, blue on the right.
 game_folder "$work" "$game" logo || exit 1
 
+# The pictures compared are the written rules' own: the player's layer is off.
+export VOK_CLASSIC=1
 start_xvfb || exit 1
 cd "$work"
 launch_game "$work" || exit 1

@@ -1,6 +1,7 @@
 #!/bin/bash
-# End to end: the real program in a virtual X server; real key presses skip the logo, start a
-# run on stage 1 of a fixture stage set and quit it with Escape. The action scene then leaves
+# End to end: the real program in a virtual X server with VOK_CLASSIC=1 (the written rules'
+# keys); real key presses skip the logo, start a run on stage 1 of a fixture stage set and quit
+# it with Escape, at once. The action scene then leaves
 # its config record, work save and item save, 4096 bytes each, the work save naming stage 1
 # and holding the player as the action scene left it (hit points 1, at the start position).
 # usage: run_e2e.sh GAME_BINARY
@@ -15,6 +16,9 @@ python3 "$here/run_fixture.py" "$work" || exit 1
 game_folder "$work" "$game" || exit 1
 
 
+# Without the player's layer Escape quits in play too (with it, it opens the pause menu:
+# layer_e2e.sh).
+export VOK_CLASSIC=1
 start_xvfb || exit 1
 cd "$work"
 launch_game "$work" || exit 1

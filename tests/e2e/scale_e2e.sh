@@ -23,6 +23,8 @@ convert "$work/expected.bmp" "$work/x1.png"
 convert "$work/expected.bmp" -sample 400% "$work/x4.png"
 convert "$work/x4.png" -background black -gravity center -extent 1920x1080 "$work/full.png"
 
+# The pictures compared are the written rules' own: the player's layer is off.
+export VOK_CLASSIC=1
 start_xvfb 1920x1080x24 -wr || exit 1
 cd "$work"
 ok=1

@@ -1,6 +1,7 @@
 # Shared helpers of the end-to-end tests: a private Xvfb, bounded waits, real key presses.
 # Source this file; it defines game_folder, start_xvfb, stop_xvfb, wait_window, launch_game,
-# press_key, pixel_at, wait_exit, word, window_size, window_class, same_picture and wait_picture.
+# press_key, quit_from_play, pixel_at, wait_exit, word, window_size, window_class, same_picture
+# and wait_picture.
 
 # A run against another SDL 1.2 (E2E_SDL_LIBDIR) that is not in place fails at once.
 if [ -n "${E2E_SDL_LIBDIR:-}" ] && [ ! -e "$E2E_SDL_LIBDIR/libSDL-1.2.so.0" ]; then
@@ -64,6 +65,16 @@ wait_window() {
 # take past the 12 frames (200 ms) after which a held key on the title steps again.
 press_key() {
   xdotool keydown --window "$1" "$2" sleep 0.1 keyup --window "$1" "$2" 2>/dev/null || true
+}
+
+# quit_from_play WINDOW: the player's way out of a stage: Escape opens the pause menu, up goes
+# from CONTINUE round to QUIT, OK asks, left chooses YES, OK quits.
+quit_from_play() {
+  local k
+  for k in Escape Up z Left z; do
+    press_key "$1" "$k"
+    sleep 0.25
+  done
 }
 
 # pixel_at PNG X Y: prints the pixel as "r,g,b".

@@ -6,7 +6,8 @@
 #   - the folder exists but cannot be written: it belongs to another user (the game is run as
 #     "nobody" when the test runs as root, since root may write anywhere);
 #   - there is no folder to use: neither XDG_DATA_HOME nor HOME is set.
-# In these cases a new run is started and played for a moment before Escape. When not even a
+# In these cases a new run is started and played for a moment before it is quit from the pause
+# menu (Escape, QUIT, yes). When not even a
 # temporary folder can be made, the game still starts (in the installed folder) and quits
 # cleanly, and the installed copy is unchanged.
 # usage: read_only_e2e.sh BUILD_DIR
@@ -46,7 +47,7 @@ play() {
   [ "$(word "${saves[0]}" 2)" = 1 ] && [ "$(word "${saves[0]}" 3)" = 1 ] \
     || fail "$name: the work save does not name stage 1 of set 1"
   kill -0 "$pid" 2>/dev/null || fail "$name: the game ended by itself"
-  press_key "$win" Escape
+  quit_from_play "$win"
   local status
   wait_exit "$pid" 10
   status=$GAME_STATUS

@@ -171,4 +171,68 @@ TEST_F(StageFiles, SetDirectoryMustBeNamedByNumber) {
     EXPECT_EQ(msgs[0].text, "a stage set directory is named by its set number (0, 1, 2, ...)");
 }
 
+// ---- The names file ------------------------------------------------------------------------
+
+std::string read_names(const fs::path& out) {
+    std::ifstream f(out / "data" / "1" / "names.txt", std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+TEST_F(StageFiles, NamesFileNamesEveryStageOfTheSetWithItsChapterStarts) {
+    write_source("1.stage", source_with({{1, "# Stage 1: Alpha Room. Walk."}}));
+    write_source("2.stage", source_with({{1, "# Beta: jump"}}));
+    write_source("3.stage", source_with({{1, "start 1 1"}, {SRC_START_LINE, ""}})); // no name
+    const std::string expected = "# Stage names of set 1, written by stagec from the first lines "
+                                 "of the stage sources.\n"
+                                 "chapter 1 walking and jumping\n"
+                                 "stage 1 Alpha Room\n"
+                                 "stage 2 Beta\n";
+    std::vector<StageMessage> msgs;
+    ASSERT_EQ(run(&msgs), 0) << (msgs.empty() ? "" : stage_message_format(msgs[0]));
+    EXPECT_EQ(read_names(out), expected);
+    // Compiling one stage of the set writes the names of the whole set.
+    fs::remove(out / "data" / "1" / "names.txt");
+    ASSERT_EQ(stagec_run({(root / "src" / "1" / "2.stage").string()}, out.string(), &msgs), 0);
+    EXPECT_EQ(read_names(out), expected);
+}
+
+TEST_F(StageFiles, NameTheGameCannotShowIsRefusedAndNothingIsWritten) {
+    struct {
+        std::string first_line;
+        const char* why;
+    } cases[] = {
+        {"# " + std::string(41, 'n') + ": too long", "41 characters, at most 40"},
+        {"# Caf\xc3\xa9 Tower: not ASCII", "printable ASCII"},
+    };
+    for (auto& c : cases) {
+        write_source("1.stage", source_with({}));
+        write_source("2.stage", source_with({{1, c.first_line}}));
+        std::vector<StageMessage> msgs;
+        EXPECT_EQ(run(&msgs), 1) << c.first_line;
+        ASSERT_EQ(msgs.size(), 1u);
+        EXPECT_EQ(msgs[0].line, 1);
+        EXPECT_NE(msgs[0].file.find("2.stage"), std::string::npos);
+        EXPECT_NE(msgs[0].text.find(c.why), std::string::npos) << msgs[0].text;
+        EXPECT_FALSE(fs::exists(out / "data" / "1" / "names.txt"));
+        EXPECT_FALSE(fs::exists(out / "data" / "1" / "1_1.map"));
+    }
+    std::string why;
+    EXPECT_TRUE(stage_name_check(std::string(40, 'n'), &why));
+}
+
+TEST(NamesFile, ChapterLinesOnlyWhereASetHasSeveralChapters) {
+    std::vector<std::string> names(13);
+    for (int n = 1; n <= 12; n++) names[size_t(n)] = "S" + std::to_string(n);
+    std::string normal = names_file_text(1, names);
+    EXPECT_NE(normal.find("\nchapter 1 walking and jumping\nstage 1 S1\n"), std::string::npos);
+    EXPECT_NE(normal.find("\nstage 10 S10\nchapter 11 the rope and swinging\nstage 11 S11\n"),
+              std::string::npos);
+    EXPECT_EQ(normal.find("chapter 21"), std::string::npos); // no stage 21 in this set
+    for (int set : {0, 2}) {
+        std::string text = names_file_text(set, names);
+        EXPECT_EQ(text.find("chapter"), std::string::npos) << set;
+        EXPECT_NE(text.find("\nstage 12 S12\n"), std::string::npos) << set;
+    }
+}
+
 } // namespace

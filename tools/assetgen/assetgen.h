@@ -9,6 +9,7 @@ void gen_snack_sheets();    // image/enm/*
 void gen_ui_sheets();       // image/sys/*
 void gen_title_pictures();  // image/a_logo.bmp, image/title/*
 void gen_backdrops();       // image/bak/*, image/end/*, image/option/*
+void gen_layer_sheets();    // image/sys/layer_*: the pictures of the player's layer
 
 // Sounds.
 void gen_effects(); // sound/se/*.wav

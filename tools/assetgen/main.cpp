@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
     gen_ui_sheets();
     gen_title_pictures();
     gen_backdrops();
+    gen_layer_sheets();
     gen_effects();
     music.join();
 

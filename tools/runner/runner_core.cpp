@@ -12,6 +12,7 @@
 #include "act/act.h"
 #include "function.h"
 #include "init.h"
+#include "layer.h"
 #include "png_out.h"
 
 namespace fs = std::filesystem;
@@ -198,6 +199,7 @@ RunResult RunReplay(const RunOptions& o) {
     SetInputSource(nullptr);
     static const RawInput kNoInput = {};
     SetInputSource(&kNoInput);
+    g_comfort = o.layer ? 1 : 0;
     act_init();
     if (!png_room.empty() && !WriteRoomPng(png_room)) res.unwritten_pictures.push_back(png_room);
     if (o.on_start) o.on_start();
@@ -233,6 +235,8 @@ RunResult RunReplay(const RunOptions& o) {
     res.time = res.cleared ? play_time[4] : play_time_packed();
     if (!png_final.empty() && g_draw_enabled && !WriteSurfacePng(g_screen, png_final))
         res.unwritten_pictures.push_back(png_final);
+    layer_act_end();
+    g_comfort = 0;
     ReleaseAllBitmaps();
     SetInputSource(nullptr);
     g_draw_enabled = 1;

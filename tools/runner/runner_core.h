@@ -29,6 +29,9 @@ struct RunOptions {
     // frame at the bound). Every frame draws the whole screen, so the picture is the same; a run
     // that ends otherwise (a death played out, the scene left) has no picture then.
     bool draw_last = false;
+    // The player's layer drawn over the rules' pictures (names, strips, the snack arrow, pops);
+    // the rules play the same either way.
+    bool layer = false;
 };
 
 struct RunResult {

@@ -18,6 +18,7 @@ static void Usage() {
         stderr,
         "usage: runner --data DIR --set S --stage N --replay FILE\n"
         "              [--png-final OUT.png] [--png-room OUT.png] [--max-frames N] [--draw]\n"
+        "              [--layer]\n"
         "       runner --data DIR --batch LIST [--max-frames N]\n"
         "Plays stage N of stage set S from its start with the replay's inputs and prints\n"
         "the outcome, the frames of play and of the whole scene (the opening and the\n"
@@ -26,7 +27,8 @@ static void Usage() {
         "is drawn alone; blank lines are skipped) and prints one line of outcome each; 0 when\n"
         "all are cleared. S is 0 to %d, N 1 to %d, --max-frames 1 to %d. Exit status 1: not\n"
         "cleared; 2: a usage error, a line of LIST that is not valid, a file that cannot be\n"
-        "read or a picture that cannot be written.\n",
+        "read or a picture that cannot be written. --layer draws the player's layer over the\n"
+        "pictures; the rules play the same.\n",
         kMaxSet, kMaxStage, kMaxFrames);
 }
 
@@ -134,6 +136,10 @@ int main(int argc, char** argv) {
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
         if (a == "--draw") {
             o.draw = true;
+            continue;
+        }
+        if (a == "--layer") {
+            o.layer = true;
             continue;
         }
         if (!v) {

@@ -13,9 +13,10 @@ namespace {
 struct SetJob {
     fs::path dir;
     int32_t set;
-    bool whole;                  // every stage of the directory, so stale maps may be removed
-    bool exists[MAX_STAGE + 1];  // stage numbers present in the directory
-    std::vector<int32_t> stages; // the stage numbers to compile
+    bool whole;                     // every stage of the directory, so stale maps may be removed
+    bool exists[MAX_STAGE + 1];     // stage numbers present in the directory
+    std::vector<int32_t> stages;    // the stage numbers to compile
+    std::vector<std::string> names; // names of stages 1..k of the whole set, for its names file
 };
 
 struct Compiled {
@@ -101,6 +102,29 @@ bool check_no_gaps(const SetJob& j, std::vector<StageMessage>* msgs) {
     return true;
 }
 
+// The names of every stage of the set, also when only some of its stages are compiled: the
+// names file always describes the whole set.
+void read_names(SetJob* j, std::vector<StageMessage>* msgs) {
+    int32_t last = 0;
+    for (int32_t n = 1; n <= MAX_STAGE; n++)
+        if (j->exists[n]) last = n;
+    j->names.assign(size_t(last + 1), std::string());
+    for (int32_t n = 1; n <= last; n++) {
+        std::string file = (j->dir / (std::to_string(n) + ".stage")).string();
+        std::string text, why;
+        if (read_text_file(file, &text) != 0) {
+            note(msgs, file, "cannot read the file");
+            continue;
+        }
+        std::string name = stage_name(text);
+        if (!stage_name_check(name, &why)) {
+            msgs->push_back({file, 1, 1, why});
+            continue;
+        }
+        j->names[size_t(n)] = name;
+    }
+}
+
 void remove_stale(const fs::path& out, const SetJob& j) {
     const char* prefixes[4] = {"1_", "2_", "i1_", "e1_"};
     for (int32_t n = 1; n <= MAX_STAGE; n++) {
@@ -143,8 +167,9 @@ int32_t stagec_run(const std::vector<std::string>& paths, const std::string& out
 
     // 1. Read and check everything.
     std::vector<Compiled> done;
-    for (const SetJob& j : jobs) {
+    for (SetJob& j : jobs) {
         if (!check_no_gaps(j, msgs)) continue;
+        read_names(&j, msgs);
         for (int32_t n : j.stages) {
             std::string file = (j.dir / (std::to_string(n) + ".stage")).string();
             std::string text;
@@ -184,7 +209,14 @@ int32_t stagec_run(const std::vector<std::string>& paths, const std::string& out
             return 1;
         }
     }
-    for (const SetJob& j : jobs)
-        if (j.whole) remove_stale(fs::path(out_root) / "data" / std::to_string(j.set), j);
+    for (const SetJob& j : jobs) {
+        fs::path dir = fs::path(out_root) / "data" / std::to_string(j.set);
+        std::string text = names_file_text(j.set, j.names);
+        if (write_file_atomic((dir / "names.txt").string(), text.data(), text.size()) != 0) {
+            note(msgs, (dir / "names.txt").string(), "cannot write the file");
+            return 1;
+        }
+        if (j.whole) remove_stale(dir, j);
+    }
     return 0;
 }

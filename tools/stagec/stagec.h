@@ -90,6 +90,32 @@ int32_t read_text_file(const std::string& path, std::string* out);
 int32_t stagec_run(const std::vector<std::string>& paths, const std::string& out_root,
                    std::vector<StageMessage>* msgs);
 
+// ---- Names ---------------------------------------------------------------------------------
+// The stage's name: its first line when that is a comment, without the '#', a leading label
+// ("Stage 3:", "Hidden 1:") and whatever follows the first sentence. Empty when the first line
+// is no comment or names nothing.
+std::string stage_name(const std::string& source);
+
+// A name the game can show: printable ASCII, at most NAME_MAX_CHARS characters; false with
+// *why set otherwise.
+enum { NAME_MAX_CHARS = 40 };
+bool stage_name_check(const std::string& name, std::string* why);
+
+// The chapters of the sets: each starts at stage `first` and runs to the next one's start.
+struct StageChapter {
+    int32_t set;
+    int32_t first;
+    const char* title;
+};
+int32_t stage_chapter_count(int32_t set);
+// The chapter of stage n (1..MAX_STAGE) of a set, or null; *number (when given) gets its number
+// in the set from 1, 0 for none.
+const StageChapter* stage_chapter_entry(int32_t set, int32_t n, int32_t* number);
+
+// The names file of a set, "data/<set>/names.txt": names[n] is the name of stage n for the
+// stages 1..k the set holds (index 0 unused, an empty name writes no line).
+std::string names_file_text(int32_t set, const std::vector<std::string>& names);
+
 // Replays: one word per played frame at words 1..35999 of a 36000-word buffer.
 enum { REPLAY_WORDS = 36000, REPLAY_MAX_FRAME = 35999 };
 enum {

@@ -24,12 +24,8 @@ struct StageEntry {
 int32_t stage_set_load(const std::string& dir, std::vector<StageEntry>* out,
                        std::vector<StageMessage>* msgs);
 
-// The stage's name: its first line when that is a comment, without the '#', a leading label
-// ("Stage 3:", "Hidden 1:") and whatever follows the first sentence. Empty when the first line
-// is no comment or names nothing.
-std::string stage_name(const std::string& source);
-
-// The chapter a stage number belongs to in its set.
+// The chapter a stage number belongs to in its set (from the stage compiler's chapter table;
+// the stage's name comes from the compiler's stage_name).
 std::string stage_chapter(int32_t set, int32_t n);
 
 // What a room asks of the player, read from its tiles, objects and exits, and the rope when

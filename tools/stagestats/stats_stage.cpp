@@ -9,17 +9,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool is_blank(char c) {
-    return c == ' ' || c == '\t' || c == '\r';
-}
-
-std::string trim(const std::string& s) {
-    size_t b = 0, e = s.size();
-    while (b < e && is_blank(s[b])) b++;
-    while (e > b && is_blank(s[e - 1])) e--;
-    return s.substr(b, e - b);
-}
-
 bool has_value(const int32_t* cells, int32_t count, int32_t lo, int32_t hi) {
     for (int32_t i = 0; i < count; i++)
         if (cells[i] >= lo && cells[i] <= hi) return true;
@@ -91,46 +80,14 @@ int32_t stage_set_load(const std::string& dir, std::vector<StageEntry>* out,
     return msgs->size() == first ? 0 : -1;
 }
 
-std::string stage_name(const std::string& source) {
-    std::string line = source.substr(0, source.find('\n'));
-    line = trim(line);
-    if (line.empty() || line[0] != '#') return "";
-    line = trim(line.substr(1));
-    // The first sentence: up to a full stop that ends the line or is followed by a blank.
-    for (size_t i = 0; i < line.size(); i++)
-        if (line[i] == '.' && (i + 1 == line.size() || is_blank(line[i + 1]))) {
-            line = line.substr(0, i);
-            break;
-        }
-    // "Name: what the player does": the name is the text before the colon. A label of a word
-    // and a number ("Stage 3: hang on") is no name: the name is what follows it.
-    size_t colon = line.find(':');
-    if (colon != std::string::npos) {
-        std::string label = trim(line.substr(0, colon));
-        size_t blank = label.find(' ');
-        std::string word = label.substr(0, blank);
-        std::string rest = blank == std::string::npos ? "" : trim(label.substr(blank));
-        bool letters = !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
-            return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-        });
-        bool number = !rest.empty() && rest.find_first_not_of("0123456789") == std::string::npos;
-        line = letters && number ? trim(line.substr(colon + 1)) : label;
-    }
-    return line;
-}
-
+// The chapter column of the stage table: "number: title" in a set of several chapters, the title
+// alone in a set that is one chapter (the demonstration, the hidden set).
 std::string stage_chapter(int32_t set, int32_t n) {
-    static const char* const kNormal[5] = {
-        "1: walking and jumping",
-        "2: the rope and swinging",
-        "3: rope-passing tiles and slow-fall",
-        "4: lifts, platforms and hook blocks",
-        "5: everything combined",
-    };
-    if (set == 0) return "demonstration";
-    if (set == 2) return "hidden";
-    if (set == 1 && n >= 1 && n <= MAX_STAGE) return kNormal[(n - 1) / 10];
-    return "";
+    int32_t number = 0;
+    const StageChapter* c = stage_chapter_entry(set, n, &number);
+    if (!c) return "";
+    if (stage_chapter_count(set) == 1) return c->title;
+    return std::to_string(number) + ": " + c->title;
 }
 
 std::vector<std::string> stage_mechanics(const StageRoom& room, bool rope_used) {
