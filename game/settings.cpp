@@ -63,6 +63,8 @@ char baseline[SETTINGS_FILE_BYTES + 1];
 int baseline_length = -1;
 
 int messages; // damaged lines said in this reading
+bool composed_cut; // the last composition left kept lines out for want of room
+bool cut_said;     // and a save said so
 
 void damaged(int line_no, const char* why) {
     if (++messages <= SETTINGS_MESSAGES)
@@ -249,6 +251,7 @@ void forget_file() {
     g_settings = PlayerSettings{};
     line_count = 0;
     messages = 0;
+    cut_said = false;
     may_write = true;
     for (int a = 0; a < KEY_MAP_ACTIONS; a++) {
         file_key[a] = file_pad[a] = NO_INPUT;
@@ -298,9 +301,7 @@ void compose() {
         if (!written[l.name] && line_is_written(l.name)) append_known(l.name);
         written[l.name] = true;
     }
-    if (cut)
-        fprintf(stderr, "vok: %s: lines past %d bytes are left out of it\n", path_of_file,
-                SETTINGS_FILE_BYTES - ROOM_FOR_KNOWN);
+    composed_cut = cut;
     for (int n = 0; n < NAMES; n++)
         if (!written[n] && line_is_written(n)) append_known(n);
 }
@@ -352,11 +353,14 @@ InputBindings derive(const int32_t slots[KEY_MAP_SLOTS], bool use_file) {
             if (p != NO_INPUT && !pad_taken(p, KEY_MAP_ACTIONS)) b.pad[a] = p;
         }
     }
-    // 3. An action left without a key takes its default one where that is free.
+    // 3. An action left without a key takes its default one where that is free, else the
+    // first free default key of the others.
     for (int a = 0; a < KEY_MAP_ACTIONS; a++) {
         if (b.key[a] != NO_INPUT || (use_file && has_key[a])) continue;
-        const int32_t k = FixedKeyOf(def[a]);
-        if (bindable_key(k) && !key_taken(k, KEY_MAP_ACTIONS)) b.key[a] = k;
+        for (int i = 0; i <= KEY_MAP_ACTIONS && b.key[a] == NO_INPUT; i++) {
+            const int32_t k = FixedKeyOf(def[i == 0 ? a : i - 1]);
+            if (bindable_key(k) && !key_taken(k, KEY_MAP_ACTIONS)) b.key[a] = k;
+        }
     }
     return b;
 }
@@ -448,6 +452,11 @@ int settings_save() {
     if (!may_write) return -1;
     compose();
     if (out_length == baseline_length && memcmp(out, baseline, (size_t)out_length) == 0) return 0;
+    if (composed_cut && !cut_said) {
+        cut_said = true;
+        fprintf(stderr, "vok: %s: the lines past %d bytes of it are left out\n", path_of_file,
+                SETTINGS_FILE_BYTES - 1024);
+    }
     if (SaveFile(path_of_file, out, out_length) != 0) return -1;
     memcpy(baseline, out, (size_t)out_length);
     baseline_length = out_length;

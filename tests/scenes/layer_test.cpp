@@ -393,10 +393,11 @@ TEST_F(LayerTest, MenuIsASolidPanelWithTheChosenRowOnItsBar) {
     EXPECT_EQ(ScreenPixel(120, 106), PX_BAR);
     EXPECT_EQ(ScreenPixel(120, 88), PX_PANEL);
     EXPECT_EQ(CentredAt("RETRY", 106, LT_GOLD), "RETRY");
-    EXPECT_EQ(CentredAt("QUIT", 142, LT_WHITE), "QUIT");
+    EXPECT_EQ(CentredAt("SETTINGS", 142, LT_WHITE), "SETTINGS");
+    EXPECT_EQ(CentredAt("QUIT", 160, LT_WHITE), "QUIT");
     EXPECT_EQ(CentredAt("PAUSE", 62, LT_BIG_GOLD), "PAUSE");
     // Nothing of the room shows anywhere inside the panel but the text.
-    EXPECT_EQ(CountPixels(0, FONT_BASE, 84, 50, 236, 178), 0);
+    EXPECT_EQ(CountPixels(0, FONT_BASE, 84, 50, 236, 196), 0);
     act_relese();
 }
 
