@@ -127,9 +127,14 @@ void MapInputBound(const RawInput& in, const InputBindings& b, const int32_t* ke
     if (k && k[SDLK_ESCAPE]) press[BTN_ESCAPE] = 1;
 }
 
+// New bindings: a key held while they change (the key just bound) holds its new button from
+// the next read on without a push, so that it does not act again at once.
+static bool bindings_changed;
+
 void SetInputBindings(const InputBindings* b) {
     bindings_on = b != nullptr;
     if (b) bindings = *b;
+    bindings_changed = true;
 }
 
 bool InputBindingsActive() {
@@ -349,6 +354,8 @@ void KeyInput() {
         MapInputBound(in, bindings, gameflag, key_eventPress);
     else
         MapInput(in, platform::kTarget, key_eventPress);
+    if (bindings_changed) memcpy(key_eventPress_old, key_eventPress, sizeof key_eventPress_old);
+    bindings_changed = false;
     for (int i = 0; i < BTN_COUNT; i++) {
         key_eventPush[i] = (key_eventPress_old[i] == 0 && key_eventPress[i] == 1) ? 1 : 0;
         key_eventPress_old[i] = key_eventPress[i];
