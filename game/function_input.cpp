@@ -300,9 +300,16 @@ static bool last_stick[4];
 static int pushed_key = NO_INPUT, pushed_pad = NO_INPUT, held_pad = NO_INPUT;
 static int pushed_stick = NO_INPUT;
 static bool pad_present;
+static RawInput last_sample; // the read before, its keys in last_keys
+static bool have_last_sample;
 
 static void NoteDevicePushes(const RawInput& in) {
     pushed_key = pushed_pad = held_pad = pushed_stick = NO_INPUT;
+    if (!have_last_sample) { // the first read since the layer is on: nothing was held before
+        memset(last_keys, 0, sizeof last_keys);
+        memset(last_pad, 0, sizeof last_pad);
+        memset(last_stick, 0, sizeof last_stick);
+    }
     if (in.keys) {
         if (memcmp(in.keys, last_keys, SDLK_LAST) != 0) {
             for (int key = 0; key < SDLK_LAST; key++)
@@ -325,6 +332,9 @@ static void NoteDevicePushes(const RawInput& in) {
         if (down && !last_stick[d] && pushed_stick == NO_INPUT) pushed_stick = d;
         last_stick[d] = down;
     }
+    last_sample = in;
+    last_sample.keys = in.keys ? last_keys : nullptr;
+    have_last_sample = true;
 }
 
 int PushedKey() {
@@ -354,13 +364,23 @@ void KeyInput() {
         MapInputBound(in, bindings, gameflag, key_eventPress);
     else
         MapInput(in, platform::kTarget, key_eventPress);
-    if (bindings_changed) memcpy(key_eventPress_old, key_eventPress, sizeof key_eventPress_old);
+    // The read before, as the new bindings map it: what was held then and still is (the key
+    // just bound) is no push.
+    if (bindings_changed && have_last_sample) {
+        if (InputBindingsActive())
+            MapInputBound(last_sample, bindings, gameflag, key_eventPress_old);
+        else
+            MapInput(last_sample, platform::kTarget, key_eventPress_old);
+    }
     bindings_changed = false;
     for (int i = 0; i < BTN_COUNT; i++) {
         key_eventPush[i] = (key_eventPress_old[i] == 0 && key_eventPress[i] == 1) ? 1 : 0;
         key_eventPress_old[i] = key_eventPress[i];
     }
-    if (comfort_on()) NoteDevicePushes(in);
+    if (comfort_on())
+        NoteDevicePushes(in);
+    else
+        have_last_sample = false;
 }
 
 // A button index comes from the key map on disk and can be anything: outside 0 to 19 it is

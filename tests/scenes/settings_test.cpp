@@ -566,7 +566,10 @@ TEST_F(SettingsTest, ThePageBindsTheKeyPushedNext) {
     OptionTap({SDLK_z});
     OptionTap({SDLK_F1}); // the game's own: said, still waiting
     EXPECT_EQ(settings_page_waiting(), 1);
-    OptionTap({SDLK_s});
+    // S held on past the binding: now the jump's key, and so back, yet it pushes nothing.
+    for (int i = 0; i < 4; i++) OptionFrame({SDLK_s});
+    OptionFrame({});
+    EXPECT_TRUE(settings_page_is_open());
     EXPECT_EQ(settings_page_waiting(), 0);
     EXPECT_EQ(g_settings.bindings.key[CFG_KEY_JUMP], SDLK_s);
     EXPECT_STREQ(settings_page_message(), "JUMP: DONE");
@@ -641,7 +644,8 @@ TEST_F(SettingsTest, VolumeAndComfortRowsApplyAtOnce) {
     option_init();
     option::mode = LAYER_SETTINGS_ROW;
     OptionTap({SDLK_z});
-    while (settings_page_row() != SP_MUSIC) OptionTap({SDLK_DOWN});
+    for (int i = 0; i < SP_ROWS && settings_page_row() != SP_MUSIC; i++) OptionTap({SDLK_DOWN});
+    ASSERT_EQ(settings_page_row(), SP_MUSIC);
     EXPECT_EQ(soundPlayingBgm(), -1);
     OptionTap({SDLK_LEFT});
     OptionTap({SDLK_LEFT});
@@ -652,7 +656,8 @@ TEST_F(SettingsTest, VolumeAndComfortRowsApplyAtOnce) {
     EXPECT_EQ(soundEffectLevel(), 0);
     OptionTap({SDLK_RIGHT});
     EXPECT_EQ(soundEffectLevel(), 1);
-    while (settings_page_row() != SP_ARROW) OptionTap({SDLK_DOWN});
+    for (int i = 0; i < SP_ROWS && settings_page_row() != SP_ARROW; i++) OptionTap({SDLK_DOWN});
+    ASSERT_EQ(settings_page_row(), SP_ARROW);
     OptionTap({SDLK_z});
     EXPECT_EQ(g_layer_snack_arrow, 0);
     OptionTap({SDLK_DOWN});
