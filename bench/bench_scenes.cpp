@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "act/act.h"
 #include "function.h"
@@ -74,16 +75,27 @@ std::pair<int, int> BusiestRoom() {
     return best;
 }
 
-void StartStage(int set, int n, int playback) {
+// The replay the benchmarks play in stage n: its bundled solution, else walking right and left
+// for 64 frames each.
+std::vector<int32_t> StageReplay(int set, int n, bool* solved) {
+    *solved = false;
+    std::vector<int32_t> words(REPLAY_WORDS, 0);
+#if ACTGAME_BENCH_SOLUTIONS
+    Solution solution;
+    if (BundledSolution(set, n, &solution)) {
+        *solved = true;
+        return solution.words;
+    }
+#endif
+    for (int f = 1; f < REPLAY_WORDS; f++) words[f] = ((f - 1) & 64) ? RP_LEFT : RP_RIGHT;
+    return words;
+}
+
+// A playback of stage n as the title starts one, in the config record of a fresh start; words
+// become the stage's replay first, or null plays the one on disk.
+void StartStage(int set, int n, const int32_t* words) {
     SetDefaultGameFlag();
-    gameflag[CFG_PLAYBACK] = playback;
-    gameflag[CFG_REPLAY_KIND] = 0;
-    ResetGameFlag2();
-    gameflag2[SD_SET] = set;
-    gameflag2[SD_STAGE] = n;
-    SaveGameFlag2("save/work.sav");
-    g_scene = 2;
-    act_init();
+    act_start_playback(set, n, words);
 }
 
 // The program's own start, as main does it, up to its first frame shown: SDL and the video
@@ -137,8 +149,11 @@ BENCHMARK(BM_TitleFrame);
 void BM_LoadStage(benchmark::State& state) {
     if (!EnterGameDir()) return state.SkipWithError("no game directory");
     auto [set, n] = BusiestRoom();
+    bool solved = false;
+    StartStage(set, n, StageReplay(set, n, &solved).data());
+    ReleaseAllBitmaps();
     for (auto _ : state) {
-        StartStage(set, n, 0);
+        StartStage(set, n, nullptr);
         state.PauseTiming();
         ReleaseAllBitmaps();
         state.ResumeTiming();
@@ -154,26 +169,19 @@ BENCHMARK(BM_LoadStage)->Unit(benchmark::kMicrosecond);
 void PlayFrames(benchmark::State& state, bool draw) {
     if (!EnterGameDir()) return state.SkipWithError("no game directory");
     auto [set, n] = BusiestRoom();
-    int playback = 0;
-#if ACTGAME_BENCH_SOLUTIONS
-    Solution solution;
-    if (BundledSolution(set, n, &solution)) {
-        char path[64];
-        snprintf(path, sizeof path, "replay/%d/replay_data_%d.dat", set, n);
-        SaveFile(path, solution.words.data(), (int)(solution.words.size() * 4));
-        playback = 1;
-    }
-#endif
+    bool solved = false;
+    const std::vector<int32_t> words = StageReplay(set, n, &solved);
+    bool first = true;
     auto begin = [&] {
         HoldButtons({});
-        StartStage(set, n, playback);
+        StartStage(set, n, first ? words.data() : nullptr);
+        first = false;
         while (sn == SN_OPENING) act_step_frame();
     };
     begin();
     g_draw_enabled = draw ? 1 : 0;
-    int frame = 0, restarts = 0;
+    int restarts = 0;
     for (auto _ : state) {
-        if (!playback && (frame++ & 63) == 0) HoldButtons({(frame & 64) ? BTN_LEFT : BTN_RIGHT});
         if (!act_step_frame() || sn != SN_PLAY) {
             state.PauseTiming();
             restarts++;
@@ -184,7 +192,7 @@ void PlayFrames(benchmark::State& state, bool draw) {
     g_draw_enabled = 1;
     state.counters["set"] = set;
     state.counters["stage"] = n;
-    state.counters["solution"] = playback;
+    state.counters["solution"] = solved;
     state.counters["restarts"] = restarts;
     ReleaseAllBitmaps();
 }

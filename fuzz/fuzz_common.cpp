@@ -347,8 +347,12 @@ void FuzzInit(bool with_data, bool in_memory) {
     fs::remove_all(g_work_dir, ec);
     fs::create_directories(g_work_dir, ec);
     if (chdir(g_work_dir.c_str()) != 0) Fail("cannot enter " + g_work_dir);
-    // The working directory goes when the fuzzer ends.
+    // The working directory goes when the fuzzer ends; the sound device and SDL are closed
+    // first, as the game closes them (on sdl12-compat the audio thread would otherwise mix on
+    // while the compat unloads SDL 2 at exit, a crash after the run).
     atexit([] {
+        soundRelease();
+        SDL_Quit();
         std::error_code e;
         if (!g_work_dir.empty()) fs::remove_all(g_work_dir, e);
     });

@@ -33,21 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t set = r.Byte() % 3;
     const int32_t n = r.Byte() % 64;
     char path[64];
-    snprintf(path, sizeof path, "replay/%d/replay_data_%s%d.dat", (int)set, (mode & 1) ? "j" : "",
-             (int)n);
+    replay_path(path, sizeof path, mode & 1, set, n);
     const FuzzBytes replay = r.Take(200000);
     FuzzWriteInput(path, replay);
-    gameflag[CFG_PLAYBACK] = 1;
-    gameflag[CFG_REPLAY_KIND] = mode & 1;
-    gameflag[CFG_REPLAY_SCOPE] = (mode >> 1) & 1;
-    gameflag[CFG_STAGE] = n;
-    gameflag2[SD_X] = 256;
-    gameflag2[SD_Y] = 48;
-    gameflag2[SD_SET] = set;
-    gameflag2[SD_STAGE] = n;
-    gameflag2[SD_HP] = 3;
-    gameflag2[6] = 3;
-    SaveGameFlag2("save/work.sav");
+    const int32_t kind = mode & 1, one_only = (mode >> 1) & 1;
     const bool drawing = (mode >> 2) & 1;
     if (FUZZ_PLAY) {
         // Live buttons do nothing in a playback but open the pause menu; none are held.
@@ -59,7 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int per_start = 16 + (int)words + 200;
         int frames = 0;
         for (int starts = 0; starts < 3 && g_scene == 2 && frames < 1000; starts++) {
-            act_init();
+            if (starts == 0)
+                act_start_playback(set, n, nullptr, kind, one_only);
+            else
+                act_init();
             const int32_t playing = save_data[SD_STAGE];
             const int budget = 1000 - frames < per_start ? 1000 - frames : per_start;
             frames += FuzzActFrames(budget, drawing, &none);
@@ -68,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     } else {
         FuzzReader none{nullptr, 0};
-        act_init();
+        act_start_playback(set, n, nullptr, kind, one_only);
         FuzzActFrames(REPLAY_PARSE_FRAMES, false, &none);
     }
     FuzzEndInput();

@@ -312,6 +312,7 @@ int ProbeSave(const char* path, int length) {
     int r = SaveReplacing(path, zeros, length, true);
     if (r == LOAD_NOT_REGULAR) return -1;
     NoteSave(path, r == 0, errno);
+    if (r == 0) platform::FileSaved(); // the browser keeps its saves in the page's storage
     return r;
 }
 

@@ -67,6 +67,28 @@ void layer_text_right(int right, int y, const char* text, int style) {
     layer_text(right - layer_text_width(text, style), y, text, style);
 }
 
+int layer_wrap(const char* text, int width, char lines[][LAYER_NAME_CHARS + 1], int max_lines) {
+    int count = 0;
+    const char* p = text;
+    while (*p == ' ') p++;
+    while (*p && count < max_lines) {
+        int len = (int)strlen(p);
+        int take = len;
+        if (len > width) {
+            take = width;
+            while (take > 0 && p[take] != ' ') take--;
+            if (take == 0) take = width;
+        }
+        if (take > LAYER_NAME_CHARS) take = LAYER_NAME_CHARS;
+        memcpy(lines[count], p, (size_t)take);
+        lines[count][take] = 0;
+        count++;
+        p += take;
+        while (*p == ' ') p++;
+    }
+    return count;
+}
+
 void layer_piece(const LayerRect& r, int frame, int x, int y) {
     BltRect(LAYER_UI_SLOT, x, y, r.x + frame * r.w, r.y, r.w, r.h);
 }
@@ -304,29 +326,6 @@ void dashes(int x, int y, int cells) {
     for (int i = 0; i < cells; i++) layer_piece(LR_DASH, 0, x + 10 * i, y);
 }
 
-// Breaks text into lines of at most `width` characters at blanks (a longer word is cut).
-int wrap(const char* text, int width, char lines[][LAYER_NAME_CHARS + 1], int max_lines) {
-    int count = 0;
-    const char* p = text;
-    while (*p == ' ') p++;
-    while (*p && count < max_lines) {
-        int len = (int)strlen(p);
-        int take = len;
-        if (len > width) {
-            take = width;
-            while (take > 0 && p[take] != ' ') take--;
-            if (take == 0) take = width;
-        }
-        if (take > LAYER_NAME_CHARS) take = LAYER_NAME_CHARS;
-        memcpy(lines[count], p, (size_t)take);
-        lines[count][take] = 0;
-        count++;
-        p += take;
-        while (*p == ' ') p++;
-    }
-    return count;
-}
-
 int32_t title_set() {
     return gameflag[CFG_HIDDEN_SET] == 1 ? 2 : 1;
 }
@@ -357,7 +356,7 @@ void layer_title_draw() {
     // 3. The selected stage: a star when cleared, and its name under the stage choice.
     layer_piece(layer_stage_cleared(off, n) ? LR_STAR : LR_STAR_EMPTY, 0, 302, 147);
     char lines[2][LAYER_NAME_CHARS + 1];
-    const int k = wrap(layer_stage_name(title_set(), n), 23, lines, 2);
+    const int k = layer_wrap(layer_stage_name(title_set(), n), 23, lines, 2);
     for (int i = 0; i < k; i++) layer_text_right(312, 182 + 10 * i, lines[i], LT_GOLD);
 }
 

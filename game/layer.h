@@ -25,6 +25,7 @@ extern int g_layer_snack_arrow;     // 1: an arrow to the nearest snack when non
 extern int g_layer_minimap_in_play; // 1: the minimap in play too, not only in playback
 
 // ---- Pictures and text ---------------------------------------------------------------------
+enum { LAYER_NAME_CHARS = 40 }; // the longest name or title shown
 // Bitmap slots that no scene of the rules uses.
 enum { LAYER_FONT_SLOT = 90, LAYER_UI_SLOT = 91 };
 // Loads the layer's two pictures into their slots (only while the layer is on); every scene's
@@ -37,6 +38,9 @@ int layer_text(int x, int y, const char* text, int style);
 int layer_text_width(const char* text, int style);
 void layer_text_centred(int cx, int y, const char* text, int style);
 void layer_text_right(int right, int y, const char* text, int style);
+// Text broken at blanks into at most `max` lines of at most `width` characters (a longer word
+// is cut); returns the number of lines.
+int layer_wrap(const char* text, int width, char lines[][LAYER_NAME_CHARS + 1], int max);
 // Frame `frame` of a piece of the interface picture, its top-left corner at (x, y).
 void layer_piece(const LayerRect& r, int frame, int x, int y);
 void layer_panel(int x, int y, int w, int h);
@@ -50,7 +54,6 @@ const char* layer_stage_name(int32_t set, int32_t n);
 // chapter starts there.
 const char* layer_chapter_at(int32_t set, int32_t n, int* number);
 void layer_names_forget(); // the next look-up reads the files again
-enum { LAYER_NAME_CHARS = 40 };
 
 // ---- Records that tell the truth -----------------------------------------------------------
 // A stored record is a clear's only when it is below the value a stage starts with (10:59:59,

@@ -120,14 +120,8 @@ int replay_file_find2() {
 // ---- Starts ---------------------------------------------------------------------------------
 
 void title_init_save_data() {
-    // The work record has just been zeroed: every word not named here stays 0.
-    gameflag2[SD_X] = 256;
-    gameflag2[SD_Y] = 48;
-    gameflag2[SD_SET] = selected_set();
-    gameflag2[SD_STAGE] = gameflag[CFG_STAGE];
-    gameflag2[SD_DIR] = 0;
-    gameflag2[SD_HP] = 3;
-    gameflag2[6] = 3;
+    // The work record has just been zeroed: every word not named there stays 0.
+    work_save_new_run(selected_set(), gameflag[CFG_STAGE]);
 }
 
 static void start(Start kind) {

@@ -33,8 +33,11 @@ static bool headroom;
 static int music_level = SOUND_LEVEL_STEPS;
 static int effect_level = SOUND_LEVEL_STEPS;
 static int music_volume_set = MIX_MAX_VOLUME; // the game's volume last given to the music
-static std::atomic<int64_t> mixed_frames{0};
-static std::atomic<int64_t> full_scale_samples{0};
+// Counted on the audio thread, read on the main one. 32-bit words: the handheld's ARMv5 has no
+// 64-bit atomic instructions (its libatomic would take a lock in the audio callback); at 44.1 kHz
+// the frame count wraps after 27 hours, far past any session that reads it.
+static std::atomic<uint32_t> mixed_frames{0};
+static std::atomic<uint32_t> full_scale_samples{0};
 static int frame_bytes = 4; // bytes of one sample frame of the opened device
 
 static int sound_use;
@@ -79,7 +82,7 @@ static void PostMixInPlace(int16_t* s, int n) {
         full += (v == 32767) | (v == -32768);
         s[i] = limit_table[v + 32768];
     }
-    if (full) full_scale_samples += full;
+    if (full) full_scale_samples += uint32_t(full);
 }
 
 void soundPostMix(int16_t* samples, int count) {
@@ -91,7 +94,7 @@ void soundPostMix(int16_t* samples, int count) {
 // is registered.
 static void PostMix(void*, Uint8* stream, int len) {
     if (headroom) PostMixInPlace(reinterpret_cast<int16_t*>(stream), len / 2);
-    mixed_frames += len / frame_bytes;
+    mixed_frames += uint32_t(len / frame_bytes);
 }
 
 // The volume SDL_mixer gets for a game volume (0 to 128) at a level: the game's volume times the

@@ -105,11 +105,24 @@ else
 fi
 
 # 2. Exports (undecorated, exactly these) and imports (Windows itself, no compiler runtime DLL).
+# The export names in the output of objdump -p, sorted, each followed by a space. A row of the
+# name table is "[   1] IsWildcmp" (binutils 2.40, Debian 12) or "[   1] +base[   2]  0001
+# IsWildcmp" (2.44, Debian 13): the name is its last field.
+export_names() {
+    sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' "$1" |
+        awk '/^[[:space:]]*\[ *[0-9]+\] / { print $NF }' | sort | tr '\n' ' '
+}
+# Both formats are read, whichever one this machine's objdump prints: wildcmp.dll's tables as
+# the two releases print them.
+for table in "$ROOT"/plugins/tests/exports-binutils-*.txt; do
+    names=$(export_names "$table")
+    [ "$names" = "InquireFunction IsWildcmp " ] && pass "export table of $(basename "$table") read" ||
+        fail "export table of $(basename "$table") read as '$names'"
+done
 check_pe() {
     local dll=$1 want_exports=$2 want_imports=$3 dump="$LOGS/$1.objdump" exports imports
     i686-w64-mingw32-objdump -p "$WIN/$dll" > "$dump" 2>&1
-    exports=$(sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' "$dump" |
-        sed -n 's/^\s*\[ *[0-9]*\] \(.*\)$/\1/p' | sort | tr '\n' ' ')
+    exports=$(export_names "$dump")
     imports=$(sed -n 's/^\s*DLL Name: //p' "$dump" | sort | tr '\n' ' ')
     [ "$exports" = "$want_exports" ] && pass "$dll exports $exports" ||
         fail "$dll exports '$exports', expected '$want_exports'"

@@ -19,6 +19,8 @@ runner="$host/tools/runner/runner"
 replayc="$host/tools/stagec/replayc"
 game="$host/game"
 qemu=(qemu-arm-static -cpu arm926 -L "$sysroot")
+# shellcheck source=apt-names.sh
+. "$root/scripts/apt-names.sh"
 
 for tool in arm-linux-gnueabi-g++ qemu-arm-static python3 dpkg-deb; do
   command -v "$tool" >/dev/null || { echo "arm-check: $tool is missing" >&2; exit 2; }
@@ -40,10 +42,15 @@ make_sysroot() {
               -o APT::Sandbox::User=root)
   apt-get "${opts[@]}" -qq update || return 1
   # The runtime libraries: the closure of the libraries' dependencies (the first of each
-  # alternative); the development packages only for their headers, links and .pc files.
-  local pkgs
-  pkgs=$(python3 - "${opts[@]}" <<'EOF'
-import subprocess, sys
+  # alternative); the development packages only for their headers, links and .pc files. The
+  # names are the release's own (Debian 13 renamed libpng16-16 to libpng16-16t64).
+  local runtime dev pkgs
+  runtime=$(apt_choose "${opts[@]}" -- libsdl1.2debian libsdl-mixer1.2 \
+    "libpng16-16t64|libpng16-16" zlib1g libstdc++6 libgcc-s1 libc6) || return 1
+  dev=$(apt_choose "${opts[@]}" -- libsdl1.2-dev libsdl-mixer1.2-dev libpng-dev zlib1g-dev) ||
+    return 1
+  pkgs=$(ARM_RUNTIME="$runtime" ARM_DEV="$dev" python3 - "${opts[@]}" <<'EOF'
+import os, subprocess, sys
 opts = sys.argv[1:]
 # One apt-cache call per round of the walk: each call reads the whole package cache.
 def depends(names):
@@ -53,17 +60,27 @@ def depends(names):
         if line.startswith(("Depends:", "Pre-Depends:")):
             for d in line.split(":", 1)[1].split(","):
                 yield d.split("|")[0].split()[0].split(":")[0]
-todo = {"libsdl1.2debian", "libsdl-mixer1.2", "libpng16-16", "zlib1g", "libstdc++6", "libgcc-s1",
-        "libc6"}
+todo = set(os.environ["ARM_RUNTIME"].split())
 seen = set()
 while todo:
     seen |= todo
     todo = {d for d in depends(sorted(todo)) if d.startswith("lib") or d == "zlib1g"} - seen
-print(" ".join(sorted(seen) + ["libsdl1.2-dev", "libsdl-mixer1.2-dev", "libpng-dev", "zlib1g-dev"]))
+print(" ".join(sorted(seen) + os.environ["ARM_DEV"].split()))
 EOF
   ) || return 1
   # shellcheck disable=SC2086
-  (cd "$apt/cache/archives" && apt-get "${opts[@]}" -qq download $pkgs) || return 1
+  if ! (cd "$apt/cache/archives" && apt-get "${opts[@]}" -qq download $pkgs) >"$arm/download.log" 2>&1; then
+    cat "$arm/download.log" >&2
+    # The lists name them but the mirror has not got them (a partial mirror or cache): nothing
+    # here is wrong, but the check cannot run on this machine.
+    local lacking
+    lacking=$(apt_unserved "$arm/download.log" | tr '\n' ' ')
+    if [ -n "$lacking" ]; then
+      SKIPPED="the mirror does not serve these armel packages of its lists: ${lacking% }"
+      return 3
+    fi
+    return 1
+  fi
   for deb in "$apt/cache/archives"/*.deb; do dpkg-deb -x "$deb" "$sysroot" || return 1; done
   echo "$pkgs" >"$sysroot/.complete"
   rm -rf "$apt"
@@ -71,7 +88,13 @@ EOF
 
 start=$(date +%s)
 echo "---- armel sysroot"
-make_sysroot || { echo "arm-check: the sysroot could not be made" >&2; exit 2; }
+SKIPPED=""
+make_sysroot
+case $? in
+  0) ;;
+  3) echo "arm-check: skipped, $SKIPPED"; exit 0 ;;
+  *) echo "arm-check: the armel sysroot could not be made" >&2; exit 2 ;;
+esac
 
 echo "---- cross build (ARMv5TE, soft float)"
 cmake -S "$root" -B "$arm/build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/armel.cmake" \

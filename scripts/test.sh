@@ -55,7 +55,7 @@ note_flaky() {
 tools=(cmake ctest cpack c++ clang++ i686-w64-mingw32-g++ i686-w64-mingw32-objdump wine wineserver
        Xvfb xdotool xprop xwininfo import convert compare python3 localedef lintian dpkg-deb
        dpkg-shlibdeps desktop-file-validate appstreamcli man arm-linux-gnueabi-g++ qemu-arm-static
-       unshare mknod)
+       unshare mknod emcmake em++ node chromium)
 check_tools() {
   local tool missing=()
   for tool in "${tools[@]}"; do command -v "$tool" >/dev/null || missing+=("$tool"); done
@@ -76,6 +76,9 @@ run_step "build" "$logs/build.log" bash -c \
 
 run_step "tests" "$logs/ctest.log" ctest_once_more "$root/build" 300
 note_flaky "$logs/ctest.log"
+
+# The browser build (Emscripten) from the same sources and content, tested in headless Chromium.
+run_step "browser build and test" "$logs/web.log" timeout 900 "$root/scripts/web.sh" --test
 
 run_step "plug-ins" "$logs/plugins.log" "$root/plugins/run-tests.sh" "$root/build/plugins"
 run_step "plug-ins: the 32-bit check both ways" "$logs/i386.log" \

@@ -1,7 +1,10 @@
 // The action scene: its shared state and every function of its units.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+#include "../formats.h"
 
 // ---- Scene state ---------------------------------------------------------------------------
 namespace act {
@@ -22,38 +25,13 @@ extern char act_path[4096];      // path buffer for the scene's file names
 // Packed time 1000000 + minutes * 10000 + seconds * 100 + frames of play_time.
 int32_t play_time_packed();
 
-// ---- Run record ----------------------------------------------------------------------------
-enum {
-    SD_X = 0,
-    SD_Y = 1,
-    SD_SET = 2,   // stage set
-    SD_STAGE = 3, // stage number: the room being played
-    SD_DIR = 4,
-    SD_HP = 5,
-    SD_EXIT_LOCK = 9, // 1 locks the room exits
-    SD_KIND5 = 30,    // 1 places object kind 5 as kind 6
-    SAVE_DATA_WORDS = 512
-};
+// ---- Run record (words: formats.h) ------------------------------------------------------
 extern int32_t save_data[SAVE_DATA_WORDS];
 
-// ---- Rooms ---------------------------------------------------------------------------------
-enum { MAP_COLS = 20, MAP_ROWS = 16, MAP_CELLS = MAP_COLS * MAP_ROWS, GRID_ROWS = 17 };
-extern int32_t map1[MAP_CELLS]; // back layer: collisions
-extern int32_t map2[MAP_CELLS]; // front layer: decoration
-extern int32_t map_data[20];    // room header
-enum {
-    HD_TOP = 0,
-    HD_TOP_TO = 1,
-    HD_BOTTOM = 2,
-    HD_BOTTOM_TO = 3,
-    HD_LEFT = 4,
-    HD_LEFT_TO = 5,
-    HD_RIGHT = 6,
-    HD_RIGHT_TO = 7,
-    HD_START_COL = 9,
-    HD_START_ROW = 10,
-    HD_BACK0 = 11
-};
+// ---- Rooms (geometry and header words: formats.h) -----------------------------------------
+extern int32_t map1[MAP_CELLS];        // back layer: collisions
+extern int32_t map2[MAP_CELLS];        // front layer: decoration
+extern int32_t map_data[HEADER_WORDS]; // room header
 // A back-layer cell by column and row; cells outside the 20 x 16 grid read as empty (0).
 int32_t map1_cell(int64_t col, int64_t row);
 int32_t map2_cell(int64_t col, int64_t row);
@@ -128,21 +106,11 @@ enum { SPARK_RECORDS = 80, DUST_RECORDS = 10, EFFECT_WORDS = 10 };
 extern int32_t pshotf2[SPARK_RECORDS][EFFECT_WORDS];
 extern int32_t pjumpf[DUST_RECORDS][EFFECT_WORDS];
 
-// ---- Replays -------------------------------------------------------------------------------
-enum { REPLAY_WORDS = 36000, REPLAY_BYTES = REPLAY_WORDS * 4 };
+// ---- Replays (the frame word: formats.h) ---------------------------------------------------
 extern int32_t replay[REPLAY_WORDS];
 extern int32_t replay_time;
 extern int32_t replay_time_MAX;
-extern int32_t replay_load_key[10]; // decoded inputs: left, right, up, down, rope, jump, jump push
-enum {
-    RK_LEFT = 0,
-    RK_RIGHT = 1,
-    RK_UP = 2,
-    RK_DOWN = 3,
-    RK_ROPE = 4,
-    RK_JUMP = 5,
-    RK_JUMP_PUSH = 6
-};
+extern int32_t replay_load_key[10]; // decoded fields RK_LEFT..RK_JUMP_PUSH; 7..9 stay 0
 
 // ---- Driver (act_main.cpp) -----------------------------------------------------------------
 void act_main();
@@ -172,9 +140,6 @@ void jmp_st();
 void idou_r(int c);
 void idou_l(int c);
 void cleaer_ankr(int c);
-bool is_floor_tile(int32_t v); // 100..119, 200..219
-bool is_wall_tile(int32_t v);  // 100..299
-bool is_hook_tile(int32_t v);  // 100..118, 200..218
 
 // ---- Control and rope (act_keys.cpp) -------------------------------------------------------
 void act_keys();
@@ -226,6 +191,9 @@ void save_file_load(); // zero the work record, read "save/work.sav", copy into 
 int work_save_write();
 int work_save_read();
 void work_save_forget(); // the next read is from the file (tests that write it themselves)
+// The run record of a new run of stage n of `set` into the work record (words not named stay
+// as they are: the title and a playback start zero it first).
+void work_save_new_run(int32_t set, int32_t n);
 
 // ---- Replays (act_replay.cpp) --------------------------------------------------------------
 void replay_input_save();
@@ -235,6 +203,27 @@ void replay_file_save(int jumps);
 void replay_file_save_w();
 void replay_path(char* out, int size, int kind, int32_t set,
                  int32_t n); // kind 0 best, 1 jumps, 2 last
+
+// ---- Playback from outside the title (act_playback.cpp) -----------------------------------
+// Starts the action scene in playback of stage n of `set`, as the title starts one: the config
+// slots of a playback (the best-time replay for kind 0, the fewest-jumps one otherwise; one_only
+// 1 ends it after the stage), the words (REPLAY_WORDS of them) written as that replay unless
+// null (then the file on disk is played), the work save of a new run, act_init. The rest of the
+// config record is the caller's. Returns 0 when the stage opened, -1 when the scene leaves at
+// once (no room, no replay).
+int act_start_playback(int32_t set, int32_t n, const int32_t* words, int32_t kind = 0,
+                       int32_t one_only = 1);
+
+// ---- Play state (act_state.cpp) ------------------------------------------------------------
+// Every global that a frame of play reads or writes, one entry each, so that a headless tool
+// can capture play and restore it by copying them. A new global of play is listed there.
+struct PlayStateField {
+    const char* name;
+    void* addr;
+    size_t bytes;
+};
+extern const PlayStateField act_play_state[];
+extern const size_t act_play_state_count;
 
 // ---- Frame-stepping seam (act_main.cpp) ----------------------------------------------------
 // Runs one frame of the action scene as act_main does, without the 16 ms wait: act_drow,

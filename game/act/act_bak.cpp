@@ -6,17 +6,10 @@
 
 enum { SLOT_BACK_SHEET = 10, SLOT_FRONT_SHEET = 11, SLOT_BACKDROP = 113 };
 
-static bool is_solid_drawn(int32_t v) {
-    return v >= 100 && v <= 219;
-}
-static bool is_animated(int32_t v) {
-    return v >= 700 && v <= 799;
-}
-
 // Tile v of a sheet: column v mod 100, row v / 100; animated tiles take the row of the moment,
 // 7 to 10, each for 10 frames.
 static void draw_tile(int slot, int32_t v, int sx, int sy) {
-    int src_row = is_animated(v) ? 7 + bak_cnt / 10 : v / 100;
+    int src_row = is_animated_tile(v) ? 7 + bak_cnt / 10 : v / 100;
     BltRect(slot, sx, sy, 32 * (v % 100), 32 * src_row, 32, 32);
 }
 
@@ -44,7 +37,7 @@ void bakdisp1() {
             int32_t v = map1[r * MAP_COLS + c];
             int sx = 32 * c - d_x, sy = 32 * r - 16 - d_y;
             // Solid cells get the empty tile here; the tile itself is drawn over the actors.
-            draw_tile(SLOT_BACK_SHEET, is_solid_drawn(v) ? 0 : v, sx, sy);
+            draw_tile(SLOT_BACK_SHEET, is_solid_tile(v) ? 0 : v, sx, sy);
         }
     }
 }
@@ -57,10 +50,10 @@ void bakdisp2() {
             int32_t e = map1[r * MAP_COLS + c];
             int32_t g = map2[r * MAP_COLS + c];
             int sx = 32 * c - d_x, sy = 32 * r - 16 - d_y;
-            if (is_solid_drawn(e)) {
+            if (is_solid_tile(e)) {
                 draw_tile(SLOT_BACK_SHEET, e, sx, sy);
                 draw_tile(SLOT_FRONT_SHEET, g, sx, sy);
-            } else if (is_animated(g)) {
+            } else if (is_animated_tile(g)) {
                 draw_tile(SLOT_FRONT_SHEET, g, sx, sy);
             }
         }

@@ -149,7 +149,9 @@ void playerdisp() {
             break;
         }
     }
-    // 5. rope: links on the line toward the tip, then the hook head
+    // 5. rope: links on the line toward the tip, then the hook head. What follows only draws: a
+    // frame without drawing (headless runs) skips it.
+    if (!g_draw_enabled) return;
     const int32_t srcx = 32 * rope_column(p[P_ROPE_ANGLE]);
     const int32_t links = p[P_ROPE_LEN] == 32 ? 1 : 4;
     for (int32_t k = 1; k <= links; k++) {
@@ -163,7 +165,9 @@ void playerdisp() {
             32 * (p[P_DIR] + 2 * p[P_POSE_ROW]), 32, 32);
 }
 
+// The status bars only draw, from the records: a frame without drawing skips them.
 void snack_counter_disp() {
+    if (!g_draw_enabled) return;
     int n = 0;
     for (int i = 0; i < ENEMY_USED; i++)
         if (enemy[i][E_ACTIVE] == 1) n++;
@@ -172,6 +176,7 @@ void snack_counter_disp() {
 }
 
 void minimap_disp() {
+    if (!g_draw_enabled) return;
     // In play the player's layer may show the minimap too (a setting, off by default).
     if (gameflag[CFG_PLAYBACK] == 0 && !layer_minimap_in_play()) return;
     Blt(MINIMAP_SLOT, 2, 12);
@@ -185,6 +190,7 @@ void minimap_disp() {
 }
 
 void mapdisp() {
+    if (!g_draw_enabled) return;
     const int32_t n = save_data[SD_STAGE];
     const int k = stage == 2 ? 50 : 0;
     const bool all_stages = gameflag[CFG_ALL_STAGES] == 1;

@@ -10,14 +10,10 @@ namespace {
 
 enum { BOSS_SHEET_SLOT = 43, SMALL_SHEET_SLOT = 40, SE_EAT = 2 };
 
-// Size classes 1 to 3 name a small sheet; every class above 3 is a boss (its sheet is loaded
-// into slot 43, its kind becomes 1, it is kept between x = 1 and 512). Classes 7 and up have no
-// size of their own and are drawn and touched as 128-pixel bosses like 4 to 6; classes below 1
-// (codes below 100, negative codes) as 32-pixel snacks from slot 40. So no table or slot is
-// ever picked by an out-of-range class.
-bool is_boss_class(int32_t size_class) {
-    return size_class > 3;
-}
+// Sizes and bosses by size class: formats.h. Classes 7 and up have no size of their own and are
+// drawn and touched as 128-pixel bosses like 4 to 6; classes below 1 (codes below 100, negative
+// codes) as 32-pixel snacks from slot 40. So no table or slot is ever picked by an
+// out-of-range class.
 
 // Classes 1 to 3 draw from slots 40 to 42. Bosses draw from slot 43, the sheet enm_set
 // loaded: classes 5 and 6 would otherwise read slots 44 and 45, which nothing loads.
@@ -53,12 +49,6 @@ Inset snack_inset(int32_t code) {
 
 } // namespace
 
-int32_t snack_size(int32_t size_class) {
-    static const int32_t kSize[4] = {32, 32, 48, 64};
-    if (is_boss_class(size_class)) return 128;
-    return size_class >= 1 ? kSize[size_class] : 32;
-}
-
 void enm_set(int code, int x, int y) {
     int slot = -1;
     for (int i = 0; i < ENEMY_USED; i++) {
@@ -73,7 +63,7 @@ void enm_set(int code, int x, int y) {
     e[E_ACTIVE] = 1;
     e[E_X] = x;
     e[E_Y] = y;
-    e[E_SIZE_CLASS] = code / 100;
+    e[E_SIZE_CLASS] = snack_class(code);
     e[E_KIND] = code % 100;
     e[E_CODE] = code;
     if (is_boss_class(e[E_SIZE_CLASS])) {

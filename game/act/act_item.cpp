@@ -8,24 +8,10 @@ namespace {
 
 enum { OBJECT_SHEET_SLOT = 12, SE_DAMAGE = 1 };
 
-bool is_solid_block(int32_t kind) {
-    return kind >= 500 && kind <= 620;
-} // catches the rope
-bool is_block(int32_t kind) {
-    return kind == 7 || (kind >= 500 && kind <= 699);
-}
-bool is_lift(int32_t kind) {
-    return kind == 701 || kind == 702;
-}
-bool hurts(int32_t kind) {
-    return (kind >= 1 && kind <= 4) || kind == 703 || kind == 704;
-}
-
 // A point is blocked for a moving object when the probe finds a floor or wall tile there
 // (a solid block of kind 500 to 620 reads as 101, so it stops lifts as a tile would).
 bool blocked(int32_t a, int32_t b) {
-    const int32_t v = map1_item_j(a, b);
-    return v >= 100 && v <= 219;
+    return is_solid_tile(map1_item_j(a, b));
 }
 
 void turn(int32_t* o) {
@@ -65,7 +51,7 @@ void move_object(int slot) {
     const int32_t x = o[I_X], y = o[I_Y];
     const bool up_or_right = o[I_TRAVEL_DIR] == 0;
     switch (o[I_KIND]) {
-    case 701: // vertical lift, heights 15 to 401
+    case OBJ_LIFT_V: // vertical lift, heights 15 to 401
         if (up_or_right) {
             if (y > 400 || blocked(x + 16, y + 63))
                 turn(o);
@@ -78,7 +64,7 @@ void move_object(int slot) {
                 o[I_Y] -= 1;
         }
         break;
-    case 702: // horizontal lift, x from -1 to 603
+    case OBJ_LIFT_H: // horizontal lift, x from -1 to 603
         if (up_or_right) {
             if (x > 602 || blocked(x + 32, y + 16)) {
                 turn(o);
@@ -95,7 +81,7 @@ void move_object(int slot) {
             }
         }
         break;
-    case 703: // vertical hook block, heights 15 to 433
+    case OBJ_HOOK_V: // vertical hook block, heights 15 to 433
         if (up_or_right) {
             if (y > 432 || blocked(x + 16, y + 31)) {
                 turn(o);
@@ -112,7 +98,7 @@ void move_object(int slot) {
             }
         }
         break;
-    case 704: // horizontal hook block, x from -1 to 603
+    case OBJ_HOOK_H: // horizontal hook block, x from -1 to 603
         if (up_or_right) {
             if (x > 602 || blocked(x + 32, y + 16)) {
                 turn(o);
@@ -165,7 +151,7 @@ void item_disp() {
         // 3. contact: one hit point per touching hazard and frame
         const int32_t px = player[P_X], py = player[P_Y];
         if (o[I_X] + 2 < px + 22 && px + 10 < o[I_X] + 30 && o[I_Y] + 2 < py + 22 &&
-            py + 5 < o[I_Y] + 30 && hurts(o[I_KIND])) {
+            py + 5 < o[I_Y] + 30 && object_hurts(o[I_KIND])) {
             player[P_HP] -= 1;
             soundPlaySe(SE_DAMAGE);
         }
@@ -183,7 +169,7 @@ int map1_item_j(int x, int y) {
     int32_t v = map1_cell(col, row);
     for (int i = 0; i < ITEM_RECORDS; i++) {
         const int32_t* o = item[i];
-        if (o[I_ACTIVE] != 1 || !is_solid_block(o[I_KIND])) continue;
+        if (o[I_ACTIVE] != 1 || !is_rope_block(o[I_KIND])) continue;
         if ((int64_t)o[I_X] < x && x < (int64_t)o[I_X] + 31 && (int64_t)o[I_Y] < y &&
             y < (int64_t)o[I_Y] + 32) {
             v = 101;
@@ -198,9 +184,9 @@ int item_up() {
         const int32_t* o = item[i];
         if (o[I_ACTIVE] != 1) continue;
         const int32_t kind = o[I_KIND];
-        if (!is_block(kind) && !is_lift(kind)) continue;
+        if (!is_block_object(kind) && !is_lift_object(kind)) continue;
         if (!player_on_top(o)) continue;
-        return is_block(kind) ? o[I_Y] + 32 : o[I_Y] + 31;
+        return is_block_object(kind) ? o[I_Y] + 32 : o[I_Y] + 31;
     }
     return -1;
 }
@@ -209,7 +195,7 @@ int item_up2() {
     const int32_t px = player[P_X], py = player[P_Y];
     for (int i = 0; i < ITEM_RECORDS; i++) {
         const int32_t* o = item[i];
-        if (o[I_ACTIVE] != 1 || !is_block(o[I_KIND])) continue;
+        if (o[I_ACTIVE] != 1 || !is_block_object(o[I_KIND])) continue;
         if (o[I_X] < px + 22 && px + 10 < o[I_X] + 32 && o[I_Y] < py + 33 && py + 20 < o[I_Y] + 32)
             return o[I_Y] - 32;
     }

@@ -196,7 +196,7 @@ static void hook_object(int j) {
 static int hook_object_at(int32_t tx, int32_t ty) {
     for (int j = 0; j < ITEM_RECORDS; j++) {
         const int32_t* o = item[j];
-        if (o[I_ACTIVE] == 0 || (o[I_KIND] != 703 && o[I_KIND] != 704)) continue;
+        if (o[I_ACTIVE] == 0 || !is_hook_block_object(o[I_KIND])) continue;
         if (o[I_X] + 2 < tx && tx < o[I_X] + 30 && o[I_Y] + 2 < ty && ty < o[I_Y] + 30) return j;
     }
     return -1;

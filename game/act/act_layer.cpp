@@ -134,26 +134,6 @@ void follow_run(bool room_changed) {
 
 // ---- Drawing -----------------------------------------------------------------------------
 
-// Lines of at most `width` characters, broken at blanks.
-int wrap_lines(const char* text, int width, char out[][LAYER_NAME_CHARS + 1], int max) {
-    int k = 0;
-    while (*text == ' ') text++;
-    while (*text && k < max) {
-        int len = (int)strlen(text), take = len > width ? width : len;
-        if (len > width) {
-            while (take > 0 && text[take] != ' ') take--;
-            if (take == 0) take = width;
-        }
-        if (take > LAYER_NAME_CHARS) take = LAYER_NAME_CHARS;
-        memcpy(out[k], text, (size_t)take);
-        out[k][take] = 0;
-        k++;
-        text += take;
-        while (*text == ' ') text++;
-    }
-    return k;
-}
-
 void draw_intro() {
     if (intro.frame < 0) return;
     const int f = intro.frame;
@@ -164,8 +144,8 @@ void draw_intro() {
     char chapter_lines[2][LAYER_NAME_CHARS + 1], name_lines[2][LAYER_NAME_CHARS + 1];
     int chapter_no = 0;
     const char* title = intro.chapter ? layer_chapter_at(intro.set, intro.n, &chapter_no) : nullptr;
-    const int kc = title ? wrap_lines(title, 25, chapter_lines, 2) : 0;
-    const int kn = wrap_lines(layer_stage_name(intro.set, intro.n), 25, name_lines, 2);
+    const int kc = title ? layer_wrap(title, 25, chapter_lines, 2) : 0;
+    const int kn = layer_wrap(layer_stage_name(intro.set, intro.n), 25, name_lines, 2);
     const int height = (title ? 12 + 18 * kc + 10 : 0) + 12 + 18 * kn;
     int y = 48;
     if (fade < 2) layer_shade(0, y - 8, 320, height + 12, fade == 0);

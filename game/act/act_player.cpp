@@ -3,16 +3,6 @@
 
 #include "../util_snd.h"
 
-bool is_floor_tile(int32_t v) {
-    return (v >= 100 && v <= 119) || (v >= 200 && v <= 219);
-}
-bool is_wall_tile(int32_t v) {
-    return v >= 100 && v <= 299;
-}
-bool is_hook_tile(int32_t v) {
-    return (v >= 100 && v <= 118) || (v >= 200 && v <= 218);
-}
-
 // Probe offsets k above the feet, as rows 16 - (y + k) / 32: the probe lies at height y + k - 48.
 enum {
     K_FEET = 28,    // 20 pixels below the feet
@@ -41,7 +31,7 @@ static int32_t probe_wall_lo(int a) {
 }
 
 static bool slow_fall(int32_t left, int32_t right) {
-    return left == 318 || left == 319 || left == 718 || left == 719 || right == 418 || right == 419;
+    return is_updraft_left_tile(left) || is_updraft_right_tile(right);
 }
 
 void cleaer_ankr(int c) {
@@ -178,8 +168,7 @@ void jmp() {
 
 static bool blocks_player(const int32_t* o) {
     if (o[I_ACTIVE] == 0) return false;
-    int32_t kind = o[I_KIND];
-    if (kind != 7 && (kind < 500 || kind > 620)) return false;
+    if (!is_wall_object(o[I_KIND])) return false;
     int32_t x = player[P_X], y = player[P_Y];
     return o[I_X] < x + 22 && x + 10 < o[I_X] + 32 && o[I_Y] < y + 32 && y + 5 < o[I_Y] + 32;
 }

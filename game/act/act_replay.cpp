@@ -5,9 +5,6 @@
 #include "../function.h"
 #include "act.h"
 
-// The frame word's digits, in the order of replay_load_key entries 0 to 6.
-static const int32_t kDigit[7] = {1, 10, 100, 1000, 10000, 100000, 1000000};
-
 // The counter only ever runs 1 to replay_time_MAX, but a stray value must not reach past the
 // buffer: it is held inside 0 to 35999.
 static int32_t replay_index() {
@@ -20,30 +17,22 @@ void replay_input_save() {
     int32_t c = 0;
     // Left excludes right and up excludes down: at most one of each pair is recorded.
     if (IsPressKey(gameflag[CFG_KEY_LEFT]))
-        c += kDigit[RK_LEFT];
+        c += RP_LEFT;
     else if (IsPressKey(gameflag[CFG_KEY_RIGHT]))
-        c += kDigit[RK_RIGHT];
+        c += RP_RIGHT;
     if (IsPressKey(gameflag[CFG_KEY_UP]))
-        c += kDigit[RK_UP];
+        c += RP_UP;
     else if (IsPressKey(gameflag[CFG_KEY_DOWN]))
-        c += kDigit[RK_DOWN];
-    if (IsPressKey(gameflag[CFG_KEY_ROPE])) c += kDigit[RK_ROPE];
-    if (IsPressKey(gameflag[CFG_KEY_JUMP])) c += kDigit[RK_JUMP];
-    if (IsPushKey(gameflag[CFG_KEY_JUMP])) c += kDigit[RK_JUMP_PUSH];
+        c += RP_DOWN;
+    if (IsPressKey(gameflag[CFG_KEY_ROPE])) c += RP_ROPE;
+    if (IsPressKey(gameflag[CFG_KEY_JUMP])) c += RP_JUMP;
+    if (IsPushKey(gameflag[CFG_KEY_JUMP])) c += RP_JUMP_PUSH;
     replay[replay_index()] = c;
 }
 
 void replay_input_load() {
     memset(replay_load_key, 0, sizeof replay_load_key);
-    // Highest digit first; each test subtracts from a value above the threshold, so any word a
-    // file holds (negative ones set no flag, huge ones set all seven) decodes without overflow.
-    int32_t c = replay[replay_index()];
-    for (int k = RK_JUMP_PUSH; k >= RK_LEFT; k--) {
-        if (c > kDigit[k] - 1) {
-            replay_load_key[k] = 1;
-            c -= kDigit[k];
-        }
-    }
+    replay_word_decode(replay[replay_index()], replay_load_key);
 }
 
 static const char* const kReplayFormat[3] = {

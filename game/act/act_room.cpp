@@ -7,7 +7,7 @@
 #include "../function.h"
 
 enum { HEADER_WORD = MAP_CELLS }; // the header follows the 320 cells of the back layer
-enum { SLOT_ROOM_BACK = 110, ROOM_BACKS = 5 };
+enum { SLOT_ROOM_BACK = 110 };
 enum { EDGE_TOP = 0, EDGE_BOTTOM = 1, EDGE_LEFT = 2, EDGE_RIGHT = 3 };
 
 // Reads one map file of the current stage set into the zeroed work record; 0 when it opened.
@@ -57,7 +57,7 @@ int room_load_start(int32_t n) {
     memcpy(map_data, gameflag2 + HEADER_WORD, sizeof map_data);
 
     // 3. Backgrounds of the header, "_256" pictures at a scene start.
-    for (int k = 0; k < ROOM_BACKS; k++) {
+    for (int k = 0; k < HD_BACK_COUNT; k++) {
         if (map_data[HD_BACK0 + k] == 0) continue;
         snprintf(act_path, sizeof act_path, "image/bak/%d_256.bmp", (int)map_data[HD_BACK0 + k]);
         LoadBitmap(act_path, SLOT_ROOM_BACK + k, 0);
@@ -82,7 +82,7 @@ void wait_scl(int edge, int32_t n) {
     copy_back_layer();
 
     // 3. Backgrounds: slot 110 always, the others loaded or emptied by their header word.
-    for (int k = 0; k < ROOM_BACKS; k++) {
+    for (int k = 0; k < HD_BACK_COUNT; k++) {
         int32_t pic = map_data[HD_BACK0 + k];
         if (k > 0 && pic == 0) {
             ReleaseBitmap(SLOT_ROOM_BACK + k);

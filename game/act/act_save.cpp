@@ -28,6 +28,16 @@ int work_save_read() {
     return 0;
 }
 
+void work_save_new_run(int32_t set, int32_t n) {
+    gameflag2[SD_X] = 256;
+    gameflag2[SD_Y] = 48;
+    gameflag2[SD_SET] = set;
+    gameflag2[SD_STAGE] = n;
+    gameflag2[SD_DIR] = 0;
+    gameflag2[SD_HP] = 3;
+    gameflag2[SD_WORD6] = 3;
+}
+
 void work_save_forget() {
     work_copy_stands_in = false;
 }

@@ -1,6 +1,8 @@
 // Definitions of the action scene's shared state.
 #include "act.h"
 
+#include "../ram.h"
+
 namespace act {
 int32_t scene_exit;
 }
@@ -34,6 +36,50 @@ int32_t replay[REPLAY_WORDS];
 int32_t replay_time;
 int32_t replay_time_MAX;
 int32_t replay_load_key[10];
+
+// Everything a frame of play reads or writes, the shared records of ram.h included, but the
+// replay buffer (a tool writes each frame's word before the frame), the file-name scratch
+// buffer act_path (always written before it is read) and what only drawing uses (bitmap
+// slots, the screen). The C library's random generator (spark bursts) is no global of ours:
+// a tool that captures play keeps its state itself.
+#define FIELD(x)                                                                                   \
+    { #x, (void*)&(x), sizeof(x) }
+const PlayStateField act_play_state[] = {
+    FIELD(player),
+    FIELD(enemy),
+    FIELD(item),
+    FIELD(item_wk),
+    FIELD(pshotf2),
+    FIELD(pjumpf),
+    FIELD(map1),
+    FIELD(map2),
+    FIELD(map_data),
+    FIELD(save_data),
+    FIELD(gameflag),
+    FIELD(gameflag2),
+    FIELD(key_eventPress),
+    FIELD(key_eventPress_old),
+    FIELD(key_eventPush),
+    FIELD(replay_load_key),
+    FIELD(replay_time),
+    FIELD(replay_time_MAX),
+    FIELD(play_time),
+    FIELD(demo),
+    FIELD(sn),
+    FIELD(stage),
+    FIELD(Jump_counts),
+    FIELD(next_px),
+    FIELD(next_py),
+    FIELD(atk_rr1),
+    FIELD(atk_rr2),
+    FIELD(d_x),
+    FIELD(d_y),
+    FIELD(bak_cnt),
+    FIELD(act::scene_exit),
+    FIELD(g_scene),
+};
+#undef FIELD
+const size_t act_play_state_count = sizeof act_play_state / sizeof act_play_state[0];
 
 static_assert(sizeof(save_data) == 2048, "the run record is 512 words");
 static_assert(sizeof(player) == 200, "the player record is 50 words");

@@ -1,4 +1,4 @@
-// The few functions whose bodies differ between the desktop and the handheld build.
+// The few functions whose bodies differ between the desktop, the handheld and the browser build.
 #include "platform/platform.h"
 
 #include <SDL.h>
@@ -7,12 +7,16 @@
 #include <cstdio>
 #include <cstdlib>
 
+#if defined(__EMSCRIPTEN__)
+#include "platform/web/page.h"
+#endif
+
 namespace platform {
 
 bool StartVideo(char* why, int size) {
     const char* forced = getenv("SDL_VIDEODRIVER");
     const char* drivers = forced && *forced ? forced : nullptr;
-    const bool choose = !drivers && !kHandheld;
+    const bool choose = !drivers && !kHandheld && !kBrowser; // the page is the browser's window
     if (choose) {
         const SDL_version* v = SDL_Linked_Version();
         const bool over_sdl2 = v && v->major == 1 && v->minor == 2 && v->patch >= 50;
@@ -40,6 +44,12 @@ void EndProgram() {
     // program simply ends.
     if (chdir("/usr/gp2x") != 0) return;
     execl("/usr/gp2x/gp2xmenu", "/usr/gp2x/gp2xmenu", (char*)nullptr);
+}
+
+void FileSaved() {
+#if defined(__EMSCRIPTEN__)
+    page_files_saved();
+#endif
 }
 
 } // namespace platform

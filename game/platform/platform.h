@@ -18,6 +18,21 @@ inline constexpr Target kTarget = Target::Desktop;
 #endif
 inline constexpr bool kHandheld = kTarget == Target::Handheld;
 
+// The browser build is the desktop build in a web page (Emscripten), with the page's own SDL
+// 1.2 (game/platform/web/): the page scales the picture and holds the saves.
+#if defined(__EMSCRIPTEN__)
+inline constexpr bool kBrowser = true;
+#else
+inline constexpr bool kBrowser = false;
+#endif
+
+// A page cannot be closed by the game: in the browser a quit (the title's QUIT, Escape)
+// saves the settings and returns to the title instead of ending the program.
+inline constexpr bool kQuitEndsProgram = !kBrowser;
+// The page scales the picture to its box or its full screen itself: there is no window size
+// to choose, only the full screen.
+inline constexpr bool kWindowSizes = !kBrowser;
+
 // Default key map, config slots 0 to 11 (button indices).
 inline constexpr int32_t kDefaultKeyMap[2][12] = {
     {0, 4, 2, 6, 12, 15, 14, 13, 10, 11, 8, 9}, // desktop: rope Z, jump X, menu C
@@ -73,5 +88,9 @@ uint32_t VideoFlags(int argc);
 // Orderly end of the program after SDL is shut down: the handheld hands over to its menu
 // program; the desktop simply returns.
 void EndProgram();
+
+// A file was saved: the browser copies its save folders into the page's lasting storage;
+// elsewhere the file is on the disk already.
+void FileSaved();
 
 } // namespace platform

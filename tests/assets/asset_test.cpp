@@ -2,6 +2,7 @@
 // for the rectangles drawn from it, and shows what play needs; the generator is deterministic and
 // writes only image/ and sound/.
 #include "asset_files.h"
+#include "stagec.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -100,7 +101,7 @@ std::vector<AssetCase> asset_table() {
         t.push_back({std::string("image/sys/") + n + ".bmp", PICTURE, 1, 1, true});
     for (int b = 1; b <= 4; b++)
         t.push_back({"image/enm/boss" + std::to_string(b) + ".bmp", PICTURE, 128, 256, true});
-    for (int n = 1; n <= 8; n++) {
+    for (int n = 1; n <= BACKDROP_LAST; n++) {
         t.push_back({"image/bak/" + std::to_string(n) + ".bmp", PICTURE, 320, 240, false});
         t.push_back({"image/bak/" + std::to_string(n) + "_256.bmp", PICTURE, 320, 240, false});
     }
@@ -262,9 +263,13 @@ TEST_F(Assets, TileSheetsCoverEveryValueTheStagesUse) {
             if (v % 100 >= 20) continue;
             EXPECT_GE(tile(back, v), 400) << "solid tile " << v << " set " << set;
         }
+        // Every scenery value the compiler accepts has art; the cells kept free have none.
         for (int base : {0, 300, 400, 500, 600})
             for (int k = base ? 0 : 1; k < 20; k++) {
-                EXPECT_GE(tile(back, base + k), 8) << "scenery " << base + k;
+                if (tile_value_valid(base + k))
+                    EXPECT_GE(tile(back, base + k), 8) << "scenery " << base + k;
+                else
+                    EXPECT_EQ(tile(back, base + k), 0) << "free cell " << base + k;
             }
         for (int k = 1; k < 20; k++) EXPECT_GE(tile(front, k), 8) << "front decoration " << k;
         // Animated tiles: four steps on rows 7..10 that actually change.

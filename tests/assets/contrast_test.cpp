@@ -2,6 +2,7 @@
 // from every backdrop the game ships (and hazards also from the dark interior walls of each
 // stage set), measured on the generated bitmaps.
 #include "asset_files.h"
+#include "stagec.h"
 
 #include <gtest/gtest.h>
 
@@ -124,9 +125,10 @@ double worst_margin(const Shape& sh, const Ground& g, int step) {
     return worst;
 }
 
-std::vector<Ground> backdrops() {
+// Backdrops first..last, each whole.
+std::vector<Ground> backdrops(int first = 1, int last = BACKDROP_LAST) {
     std::vector<Ground> out;
-    for (int n = 1; n <= 8; n++) {
+    for (int n = first; n <= last; n++) {
         std::string rel = "image/bak/" + std::to_string(n) + ".bmp";
         Pic p = load_pic(rel);
         EXPECT_TRUE(p.ok) << rel;
@@ -137,11 +139,11 @@ std::vector<Ground> backdrops() {
     return out;
 }
 
-// The interior walls of a set (back-layer scenery 300..303, 400..403, 500..503, 600..603):
-// hazards stand in front of them in indoor rooms.
+// The interior walls of a set (back-layer scenery 300..303, 400..403, 500..503): hazards stand
+// in front of them in indoor rooms.
 std::vector<Ground> walls(const Pic& back) {
     std::vector<Ground> out;
-    for (int row = 3; row <= 6; row++)
+    for (int row = 3; row <= 5; row++)
         for (int k = 0; k < 4; k++)
             out.push_back(ground_of("wall " + std::to_string(row * 100 + k),
                                     luma_of(back, 32 * k, 32 * row, 32, 32, false)));
@@ -185,45 +187,65 @@ void expect_margins(const std::vector<SpriteCase>& sprites, const std::vector<Gr
 TEST(Readability, HazardsStandOutFromEveryBackdropAndInteriorWall) {
     const int kinds[] = {1, 2, 3, 4, 703, 704};
     std::vector<Ground> sky = backdrops();
-    ASSERT_EQ(sky.size(), 8u);
+    ASSERT_EQ(sky.size(), size_t(BACKDROP_LAST));
+    // A hazard drawn alike in several sets is measured against the backdrops once; against
+    // each set's own walls always.
+    std::set<std::vector<uint8_t>> seen;
     for (int set = 0; set < 3; set++) {
         Pic objects = load_pic("image/map/item" + std::to_string(set) + ".bmp");
         Pic back = load_pic("image/map/map" + std::to_string(set) + "_1.bmp");
         ASSERT_TRUE(objects.ok && back.ok);
-        std::vector<SpriteCase> sprites;
-        for (int k : kinds)
-            sprites.push_back({"set " + std::to_string(set) + " kind " + std::to_string(k),
-                               code_shape(objects, k)});
-        std::vector<Ground> grounds = sky;
-        for (Ground& w : walls(back)) grounds.push_back(w);
-        expect_margins(sprites, grounds, kHazardMargin, 8, "hazard");
+        std::vector<SpriteCase> fresh, again;
+        for (int k : kinds) {
+            SpriteCase c{"set " + std::to_string(set) + " kind " + std::to_string(k),
+                         code_shape(objects, k)};
+            bool is_new = seen.insert(objects.cell(32 * (k % 100), 32 * (k / 100), 32, 32)).second;
+            (is_new ? fresh : again).push_back(c);
+        }
+        std::vector<Ground> own = walls(back), grounds = sky;
+        grounds.insert(grounds.end(), own.begin(), own.end());
+        expect_margins(fresh, grounds, kHazardMargin, 8, "hazard");
+        expect_margins(again, own, kHazardMargin, 8, "hazard");
     }
 }
 
-TEST(Readability, EverythingTheRopeCatchesStandsOutFromEveryBackdrop) {
-    std::vector<Ground> sky = backdrops();
-    ASSERT_EQ(sky.size(), 8u);
+// Each chapter's ground against its own backdrops, and the hook blocks (which any chapter may
+// use) against every backdrop of the set's chapters; the demonstration's against its one.
+TEST(Readability, EverythingTheRopeCatchesStandsOutFromItsChaptersBackdrops) {
     for (int set = 0; set < 3; set++) {
         Pic objects = load_pic("image/map/item" + std::to_string(set) + ".bmp");
         Pic back = load_pic("image/map/map" + std::to_string(set) + "_1.bmp");
         ASSERT_TRUE(objects.ok && back.ok);
-        std::vector<SpriteCase> sprites;
         std::string s = "set " + std::to_string(set);
-        for (int v = 100; v <= 218; v++) {
-            if (v % 100 > 18) continue;
-            sprites.push_back({s + " tile " + std::to_string(v), code_shape(back, v)});
+        std::vector<Ground> every;
+        std::set<const ChapterLook*> seen;
+        for (int n = 1; n <= MAX_STAGE; n++) {
+            const ChapterLook* look = chapter_look(set, n);
+            ASSERT_NE(look, nullptr) << s << " stage " << n;
+            if (!seen.insert(look).second) continue;
+            std::vector<Ground> sky;
+            for (int b : std::set<int>(look->backdrops, look->backdrops + FAMILY_TIMES))
+                for (Ground& g : backdrops(b, b)) sky.push_back(g);
+            every.insert(every.end(), sky.begin(), sky.end());
+            int first = 0, count = 0;
+            style_range(look->style, &first, &count);
+            std::vector<SpriteCase> tiles;
+            for (int v = first; v < first + count; v++)
+                tiles.push_back({s + " tile " + std::to_string(v), code_shape(back, v)});
+            expect_margins(tiles, sky, kHookMargin, 16, look->place);
         }
         std::vector<int> blocks;
         for (int k = 500; k <= 531; k++) blocks.push_back(k);
         for (int k = 600; k <= 620; k++) blocks.push_back(k);
         // Blocks repeat a few styles; each picture is measured once.
         std::set<std::vector<uint8_t>> measured;
+        std::vector<SpriteCase> sprites;
         for (int k : blocks) {
             if (!measured.insert(objects.cell(32 * (k % 100), 32 * (k / 100), 32, 32)).second)
                 continue;
             sprites.push_back({s + " block " + std::to_string(k), code_shape(objects, k)});
         }
-        expect_margins(sprites, sky, kHookMargin, 16, "hook");
+        expect_margins(sprites, every, kHookMargin, 16, "hook");
     }
 }
 
@@ -274,14 +296,18 @@ TEST(Readability, OnlyWhatTheRopeCatchesCarriesBolts) {
     }
 }
 
-// The signs that teach the controls (614..619) are six different boards whose posts reach the
-// bottom of the cell, in every set, and so does the pillar base (7): they stand on the floor.
+// Every teaching sign (600..608, 614..619) is a board of its own whose post reaches the bottom
+// of the cell, in every set, and so does the pillar base (7): they stand on the floor.
 TEST(Readability, SignsAndPillarBasesStandOnTheCellBottom) {
+    std::vector<int> values = {7};
+    for (int v = 600; v <= 619; v++)
+        if (tile_value_valid(v)) values.push_back(v);
+    ASSERT_EQ(values.size(), 16u);
     for (int set = 0; set < 3; set++) {
         Pic back = load_pic("image/map/map" + std::to_string(set) + "_1.bmp");
         ASSERT_TRUE(back.ok);
         std::vector<std::vector<uint8_t>> seen;
-        for (int v : {7, 614, 615, 616, 617, 618, 619}) {
+        for (int v : values) {
             int x = 32 * (v % 100), y = 32 * (v / 100);
             EXPECT_GE(back.opaque(x, y + 31, 32, 1), 4) << v << " floats, set " << set;
             EXPECT_GE(back.opaque(x, y, 32, 32), 300) << v << " is not drawn, set " << set;
@@ -289,6 +315,101 @@ TEST(Readability, SignsAndPillarBasesStandOnTheCellBottom) {
             std::vector<uint8_t> cell = back.cell(x, y, 32, 32);
             EXPECT_EQ(std::count(seen.begin(), seen.end(), cell), 0) << v << " repeats a sign";
             seen.push_back(cell);
+        }
+    }
+}
+
+// ---- What signs and exit marks must not look like -------------------------------------------
+
+// The hazards' colours: bright red, orange and gold, and white (palette entry 15; the ramps
+// start at 16, sixteen shades each, red first).
+bool hazard_colour(int e) {
+    if (e == 15) return true;
+    int ramp = (e - 16) / 16, shade = (e - 16) % 16;
+    if (e < 16) return false;
+    return (ramp == 0 && shade >= 8) || (ramp == 1 && shade >= 10) || (ramp == 2 && shade >= 11);
+}
+
+int hazard_pixels(const Pic& p, int cx, int cy) {
+    int n = 0;
+    for (int y = 0; y < 32; y++)
+        for (int x = 0; x < 32; x++) n += hazard_colour(p.at(32 * cx + x, 32 * cy + y));
+    return n;
+}
+
+// Near white, as the shine of glass and the chevrons of rising air are drawn.
+bool bright(const Pic& p, int x, int y) {
+    return p.at(x, y) != 0 && p.luma(x, y) >= 230;
+}
+
+// The glass shine: a streak two pixels wide running six pixels from the bottom left to the top
+// right.
+bool shine_in(const Pic& p, int cx, int cy) {
+    for (int y = 5; y < 32; y++)
+        for (int x = 0; x + 6 < 32; x++) {
+            int k = 0, X = 32 * cx + x, Y = 32 * cy + y;
+            while (k < 6 && bright(p, X + k, Y - k) && bright(p, X + k + 1, Y - k)) k++;
+            if (k == 6) return true;
+        }
+    return false;
+}
+
+// The updraft's chevron: an upward V of bright pixels, arms two pixels long, open below its tip.
+bool chevron_in(const Pic& p, int cx, int cy) {
+    for (int y = 0; y + 2 < 32; y++)
+        for (int x = 2; x + 2 < 32; x++) {
+            int X = 32 * cx + x, Y = 32 * cy + y;
+            if (bright(p, X, Y) && bright(p, X - 1, Y + 1) && bright(p, X + 1, Y + 1) &&
+                bright(p, X - 2, Y + 2) && bright(p, X + 2, Y + 2) && !bright(p, X, Y + 2))
+                return true;
+        }
+    return false;
+}
+
+// Signs and exit marks are scenery: nothing of them may be read as a thing of play. First the
+// measures are shown to find what they look for: the bolts on a hook tile, the shine on glass,
+// the chevrons on rising air, the colours on every hazard.
+TEST(Readability, SignsAndExitMarksUseNothingOfTheThingsOfPlay) {
+    std::vector<int> cells = {9, 10, 11};
+    for (int v = 600; v <= 619; v++)
+        if (tile_value_valid(v)) cells.push_back(v);
+    for (int v = 514; v <= 519; v++) cells.push_back(v);
+    for (int set = 0; set < 3; set++) {
+        std::string s = std::to_string(set);
+        Pic back = load_pic("image/map/map" + s + "_1.bmp");
+        Pic front = load_pic("image/map/map" + s + "_2.bmp");
+        Pic objects = load_pic("image/map/item" + s + ".bmp");
+        ASSERT_TRUE(back.ok && front.ok && objects.ok);
+        EXPECT_EQ(bolts_in(back, 0, 1), 4);
+        EXPECT_TRUE(shine_in(back, 19, 1) && shine_in(back, 19, 2)) << "set " << set;
+        EXPECT_TRUE(shine_in(objects, 7, 0)) << "set " << set; // the frosted glass block
+        EXPECT_TRUE(chevron_in(back, 18, 3) && chevron_in(back, 19, 4)) << "set " << set;
+        for (int k = 1; k <= 4; k++) EXPECT_GE(hazard_pixels(objects, k, 0), 40) << "hazard " << k;
+        for (int v : cells) {
+            int cx = v % 100, cy = v / 100;
+            EXPECT_EQ(bolts_in(back, cx, cy), 0) << v << " set " << set;
+            EXPECT_FALSE(shine_in(back, cx, cy)) << v << " shines like glass, set " << set;
+            EXPECT_FALSE(chevron_in(back, cx, cy)) << v << " has a chevron, set " << set;
+            EXPECT_EQ(hazard_pixels(back, cx, cy), 0) << v << " in hazard colours, set " << set;
+        }
+        // The arrow signs of the front layer (14, 15, 16) too.
+        for (int k = 14; k <= 16; k++) EXPECT_EQ(hazard_pixels(front, k, 0), 0) << "front " << k;
+    }
+}
+
+// Each exit mark is drawn, different from the others, and away from the cell's bottom rows
+// there is backdrop between its pieces (it marks a way through, not a wall).
+TEST(Readability, ExitMarksAreDrawnAndSeeThrough) {
+    for (int set = 0; set < 3; set++) {
+        Pic back = load_pic("image/map/map" + std::to_string(set) + "_1.bmp");
+        ASSERT_TRUE(back.ok);
+        std::set<std::vector<uint8_t>> seen;
+        for (int v = 514; v <= 519; v++) {
+            int x = 32 * (v % 100), y = 32 * (v / 100);
+            int drawn = back.opaque(x, y, 32, 32);
+            EXPECT_GE(drawn, 200) << v;
+            EXPECT_LE(drawn, 32 * 32 * 3 / 4) << v << " hides the backdrop";
+            EXPECT_TRUE(seen.insert(back.cell(x, y, 32, 32)).second) << v << " repeats a mark";
         }
     }
 }

@@ -23,6 +23,11 @@ convert "$work/expected.bmp" "$work/x1.png"
 convert "$work/expected.bmp" -sample 400% "$work/x4.png"
 convert "$work/x4.png" -background black -gravity center -extent 1920x1080 "$work/full.png"
 
+# No window manager runs here, and SDL 2 leaves a window that goes full screen where it was (it
+# asks the window manager to cover the screen): on sdl12-compat the window starts at the
+# screen's corner, so that the full screen covers the screen. With a window manager the compat's
+# full screen covers it from any window position; classic SDL covers it itself.
+if sdl_is_compat "$game"; then export SDL_VIDEO_WINDOW_POS=0,0; fi
 # The pictures compared are the written rules' own: the player's layer is off.
 export VOK_CLASSIC=1
 start_xvfb 1920x1080x24 -wr || exit 1

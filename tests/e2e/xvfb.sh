@@ -1,7 +1,7 @@
 # Shared helpers of the end-to-end tests: a private Xvfb, bounded waits, real key presses.
 # Source this file; it defines game_folder, start_xvfb, stop_xvfb, wait_window, launch_game,
-# press_key, quit_from_play, pixel_at, wait_exit, word, window_size, window_class, same_picture
-# and wait_picture.
+# press_key, quit_from_play, pixel_at, wait_exit, word, sdl_is_compat, window_size, window_class,
+# same_picture and wait_picture.
 
 # A run against another SDL 1.2 (E2E_SDL_LIBDIR) that is not in place fails at once.
 if [ -n "${E2E_SDL_LIBDIR:-}" ] && [ ! -e "$E2E_SDL_LIBDIR/libSDL-1.2.so.0" ]; then
@@ -120,6 +120,15 @@ launch_game() {
     echo "the game did not load the SDL of $E2E_SDL_LIBDIR" >&2
     return 1
   fi
+}
+
+# sdl_is_compat GAME: the SDL 1.2 that GAME loads (E2E_SDL_LIBDIR's, else the system's) is
+# sdl12-compat, whose library names its own settings (SDL12COMPAT_...); classic SDL's does not.
+sdl_is_compat() {
+  local so
+  so=$(LD_LIBRARY_PATH="${E2E_SDL_LIBDIR:-}" ldd "$1" 2>/dev/null |
+    sed -n 's/^[[:space:]]*libSDL-1\.2\.so\.0 => \([^ ]*\) .*/\1/p')
+  [ -n "$so" ] && grep -q SDL12COMPAT_ "$so"
 }
 
 # window_size WINDOW: prints the window's size as the X server has it, "WxH".

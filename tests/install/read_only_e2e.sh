@@ -22,17 +22,21 @@ fail() { echo "$*"; ok=0; }
 
 chmod 755 "$work"
 cmake --install "$build" --prefix "$work/prefix" --component game >/dev/null || { echo "cmake --install failed"; exit 1; }
-mkdir -p "$work/tmp" "$work/home"
-chmod 1777 "$work/tmp" "$work/home"
+mkdir -p "$work/tmp"
+chmod 1777 "$work/tmp"
 start_xvfb || exit 1
 
 # play CASE EXPECTED_LINE -- COMMAND...: starts the launcher through COMMAND, starts a run from
 # the title, checks that the run is under way in the temporary folder, quits, and checks the
 # status, the one line on standard error and that the temporary folder was removed.
+# Each case has a home of its own: on sdl12-compat SDL 2 draws through Mesa, which keeps a
+# shader cache in the home's .cache/ and says on standard error when it cannot make it there
+# (as the player of the second case could not in a .cache made by root in the first).
 play() {
-  local name=$1 line=$2
+  local name=$1 line=$2 home
   shift 3
-  (SDL_AUDIODRIVER=dummy TMPDIR="$work/tmp" HOME="$work/home" exec "$@" "$work/prefix/games/vok" \
+  home=$(mktemp -d "$work/home.XXXXXX") && chmod 1777 "$home" || { fail "$name: no home"; return; }
+  (SDL_AUDIODRIVER=dummy TMPDIR="$work/tmp" HOME="$home" exec "$@" "$work/prefix/games/vok" \
     >"$work/out.log" 2>"$work/err.log") &
   local pid=$! win
   win=$(wait_window vok 10) || { cat "$work/err.log"; fail "$name: no window"; return; }

@@ -74,7 +74,8 @@ class KeyedCopyTest : public ::testing::TestWithParam<std::tuple<BlitCase, int>>
 
 // Random source and destination rectangles (narrowed to SDL's fields as BltRect narrows them),
 // random clip rectangles and key colours: the keyed copy leaves the same pixels and the same
-// destination rectangle as SDL_BlitSurface, and it is the path taken for such a sheet.
+// destination rectangle as SDL_BlitSurface (an empty one: empty), and it is the path taken for
+// such a sheet.
 TEST_P(KeyedCopyTest, LeavesTheSamePixelsAndRectangleAsSdl) {
     const BlitCase& c = std::get<0>(GetParam());
     const int how = std::get<1>(GetParam());
@@ -102,7 +103,13 @@ TEST_P(KeyedCopyTest, LeavesTheSamePixelsAndRectangleAsSdl) {
         ASSERT_TRUE(SamePixels(ours, sdl))
             << "blit " << i << ": src (" << sx << ", " << sy << ", " << w << ", " << h << ") to ("
             << dx << ", " << dy << ") key " << key << (whole ? " whole" : "");
-        ASSERT_EQ(memcmp(&d1, &d2, sizeof d1), 0) << "destination rectangle of blit " << i;
+        // A blit that copies nothing leaves w = h = 0; where it stays in place classic SDL
+        // leaves x and y moved by its clipping and sdl12-compat as they were passed. Blt and
+        // BltRect never read them back.
+        if (d1.w && d1.h)
+            ASSERT_EQ(memcmp(&d1, &d2, sizeof d1), 0) << "destination rectangle of blit " << i;
+        else
+            ASSERT_EQ(d2.w * d2.h, 0) << "destination rectangle of the empty blit " << i;
     }
     EXPECT_EQ(applied, 3000);
     SDL_FreeSurface(src);
@@ -136,8 +143,22 @@ TEST(KeyedCopyApplies, OnlyToEightBitKeyedSourcesWithTheDestinationsPalette) {
     SDL_SetColorKey(src, SDL_SRCCOLORKEY, 0);
     EXPECT_EQ(BlitCopyForTest(src, nullptr, dst, &d, ROW_BY_ROW), 1);
     EXPECT_EQ(BlitCopyForTest(src, nullptr, dst, &d, OPAQUE), 0) << "a colour key";
+    // Classic SDL marks the surface for RLE and the keyed copy stands aside; sdl12-compat has
+    // no RLE, ignores the request and leaves a plain keyed surface, which the keyed copy takes
+    // with SDL's own result.
     SDL_SetColorKey(src, SDL_SRCCOLORKEY | SDL_RLEACCEL, 0);
-    EXPECT_EQ(BlitCopyForTest(src, nullptr, dst, &d, ROW_BY_ROW), 0) << "RLE";
+    if (src->flags & (SDL_RLEACCEL | SDL_RLEACCELOK)) {
+        EXPECT_EQ(BlitCopyForTest(src, nullptr, dst, &d, ROW_BY_ROW), 0) << "RLE";
+    } else {
+        SDL_Surface* ref = CopyOf(dst);
+        SDL_Rect rd = {3, 5, 0, 0};
+        d = rd;
+        SDL_BlitSurface(src, nullptr, ref, &rd);
+        EXPECT_EQ(BlitCopyForTest(src, nullptr, dst, &d, ROW_BY_ROW), 1) << "RLE asked, none given";
+        EXPECT_TRUE(SamePixels(dst, ref)) << "RLE asked for, none given";
+        SDL_FreeSurface(ref);
+        d = {0, 0, 0, 0};
+    }
     SDL_SetColorKey(src, SDL_SRCCOLORKEY, 0);
     SDL_SetAlpha(src, SDL_SRCALPHA, 128);
     EXPECT_EQ(BlitCopyForTest(src, nullptr, dst, &d, ROW_BY_ROW), 0) << "alpha";

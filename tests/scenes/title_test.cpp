@@ -1,5 +1,6 @@
 // The title scene: menu, stage choice, hidden set, player look, starts, logo and records.
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <climits>
 #include <cstdio>
@@ -81,20 +82,37 @@ TEST_F(TitleTest, StageChoiceWrapsAtTheOpenStagesAndFifty) {
     }
 }
 
-// A pad whose cross reports as a hat. SDL's Linux joystick driver reads a device file in the
-// kernel's joystick protocol (8-byte events: time, value, type, number); told that the device
-// has 2 axes and 1 hat, it takes axes 2 and 3 of the file as the hat's x and y. The game opens
-// it as its first joystick and reads it through its own device read, as it reads a real pad.
+// A pad whose cross reports as a hat, opened by the game as its first joystick and read through
+// its own device read, as it reads a real pad. With classic SDL it is a device file: SDL's Linux
+// joystick driver reads the kernel's joystick protocol (8-byte events: time, value, type,
+// number) and, told that the device has 2 axes and 1 hat, takes axes 2 and 3 of the file as the
+// hat's x and y. sdl12-compat reads its joysticks from SDL 2, which knows no such file: there
+// the pad is one of SDL 2's virtual joysticks, attached in the SDL 2 the compat has loaded
+// before the game's joystick start lists the pads.
 class HatPad {
   public:
     explicit HatPad(const std::string& dir) : path_(dir + "/js0") {
-        WriteBytes(path_, {});
+        // sdl12-compat reports 1.2.50 or later; classic SDL is 1.2.15 (its process may hold an
+        // SDL 2 as well, which SDL_mixer's music libraries load).
+        if (SDL_Linked_Version()->patch >= 50) {
+            sdl2_ = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
+            bad_sdl2_ = !sdl2_;
+        }
+        if (sdl2_ && !FindSdl2()) {
+            dlclose(sdl2_);
+            sdl2_ = nullptr;
+            bad_sdl2_ = true;
+        }
+        if (!sdl2_) WriteBytes(path_, {});
         Reopen(true);
     }
-    ~HatPad() { Reopen(false); }
+    ~HatPad() {
+        Reopen(false);
+        if (sdl2_) dlclose(sdl2_);
+    }
     // The game opened it as a pad with one hat.
     bool open() const {
-        if (SDL_NumJoysticks() != 1 || !SDL_JoystickOpened(0)) return false;
+        if (bad_sdl2_ || SDL_NumJoysticks() != 1 || !SDL_JoystickOpened(0)) return false;
         SDL_Joystick* j = SDL_JoystickOpen(0); // the game's own, one more reference
         const int hats = SDL_JoystickNumHats(j);
         SDL_JoystickClose(j);
@@ -102,6 +120,12 @@ class HatPad {
     }
     // -1, 0 or 1 on each axis of the hat (x right, y down).
     void Hat(int x, int y) {
+        if (sdl2_) {
+            const uint8_t v = (uint8_t)((x > 0 ? SDL_HAT_RIGHT : x < 0 ? SDL_HAT_LEFT : 0) |
+                                        (y > 0 ? SDL_HAT_DOWN : y < 0 ? SDL_HAT_UP : 0));
+            ASSERT_EQ(set_hat_(virtual_, 0, v), 0);
+            return;
+        }
         FILE* f = fopen(path_.c_str(), "ab");
         ASSERT_NE(f, nullptr);
         for (int axis = 2; axis <= 3; axis++) {
@@ -114,10 +138,37 @@ class HatPad {
     }
 
   private:
+    // The SDL 2 calls the virtual pad needs (SDL 2.0.14 and later); SDL 2's joystick flag has
+    // the value of SDL 1.2's.
+    bool FindSdl2() {
+        init_ = reinterpret_cast<int (*)(uint32_t)>(dlsym(sdl2_, "SDL_InitSubSystem"));
+        quit_ = reinterpret_cast<void (*)(uint32_t)>(dlsym(sdl2_, "SDL_QuitSubSystem"));
+        attach_ = reinterpret_cast<int (*)(int, int, int, int)>(
+            dlsym(sdl2_, "SDL_JoystickAttachVirtual"));
+        detach_ = reinterpret_cast<int (*)(int)>(dlsym(sdl2_, "SDL_JoystickDetachVirtual"));
+        open_ = reinterpret_cast<void* (*)(int)>(dlsym(sdl2_, "SDL_JoystickOpen"));
+        close_ = reinterpret_cast<void (*)(void*)>(dlsym(sdl2_, "SDL_JoystickClose"));
+        set_hat_ = reinterpret_cast<int (*)(void*, int, uint8_t)>(
+            dlsym(sdl2_, "SDL_JoystickSetVirtualHat"));
+        return init_ && quit_ && attach_ && detach_ && open_ && close_ && set_hat_;
+    }
     void Reopen(bool with_pad) {
         closePAD();
         SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
-        if (with_pad) {
+        if (sdl2_) {
+            if (virtual_) {
+                close_(virtual_);
+                detach_(index_);
+                quit_(SDL_INIT_JOYSTICK);
+                virtual_ = nullptr;
+            }
+            // Our own start of SDL 2's joysticks keeps the pad when the compat quits them.
+            if (with_pad && init_(SDL_INIT_JOYSTICK) == 0) {
+                index_ = attach_(0 /* any type */, 2, 10, 1);
+                virtual_ = index_ >= 0 ? open_(index_) : nullptr;
+                if (!virtual_) quit_(SDL_INIT_JOYSTICK);
+            }
+        } else if (with_pad) {
             setenv("SDL_JOYSTICK_DEVICE", path_.c_str(), 1);
             setenv("SDL_LINUX_JOYSTICK", ("'" + path_ + "' 2 1 0").c_str(), 1);
         } else {
@@ -127,6 +178,17 @@ class HatPad {
         initPAD();
     }
     std::string path_;
+    void* sdl2_ = nullptr; // SDL 2 as sdl12-compat loaded it; null with classic SDL
+    bool bad_sdl2_ = false;
+    int (*init_)(uint32_t) = nullptr;
+    void (*quit_)(uint32_t) = nullptr;
+    int (*attach_)(int, int, int, int) = nullptr;
+    int (*detach_)(int) = nullptr;
+    void* (*open_)(int) = nullptr;
+    void (*close_)(void*) = nullptr;
+    int (*set_hat_)(void*, int, uint8_t) = nullptr;
+    int index_ = -1;
+    void* virtual_ = nullptr; // the virtual pad, SDL 2's SDL_Joystick
 };
 
 // Frames of the title loop with the real devices: keys, draw (which reads the devices), and

@@ -78,7 +78,7 @@ TEST_F(BundledStages, NormalSetUsesEveryTileObjectAndSnackClass) {
     int joined = 0;
     for (const Room& r : rooms) {
         ASSERT_EQ(r.back.size(), size_t(BACK_FILE_WORDS));
-        for (int i = 0; i < ROOM_CELLS; i++) {
+        for (int i = 0; i < MAP_CELLS; i++) {
             int32_t v = r.back[size_t(i)];
             if (v >= 100 && v <= 118) tiles.insert("hook 1");
             if (v >= 200 && v <= 218) tiles.insert("hook 2");
@@ -100,8 +100,8 @@ TEST_F(BundledStages, NormalSetUsesEveryTileObjectAndSnackClass) {
         }
         for (int32_t s : r.snacks)
             if (s) snacks.insert(std::to_string(s / 100));
-        const int32_t* h = r.back.data() + ROOM_CELLS;
-        if (h[HDR_TOP_ON] || h[HDR_BOTTOM_ON] || h[HDR_LEFT_ON] || h[HDR_RIGHT_ON]) joined++;
+        const int32_t* h = r.back.data() + MAP_CELLS;
+        if (h[HD_TOP] || h[HD_BOTTOM] || h[HD_LEFT] || h[HD_RIGHT]) joined++;
     }
     for (const char* t :
          {"hook 1", "hook 2", "119", "219", "slow-fall", "scenery", "animated", "front"})
@@ -120,12 +120,39 @@ TEST_F(BundledStages, NoSnackSitsInsideAWall) {
     for (int set = 0; set <= 2; set++) {
         std::vector<Room> rooms = set_rooms(set);
         for (size_t n = 0; n < rooms.size(); n++)
-            for (int i = 0; i < ROOM_CELLS; i++) {
+            for (int i = 0; i < MAP_CELLS; i++) {
                 int32_t t = rooms[n].back[size_t(i)];
                 if (rooms[n].snacks[size_t(i)] && t >= 100 && t <= 299)
                     ADD_FAILURE() << "set " << set << " stage " << n + 1 << " column " << i % 20
                                   << " row " << i / 20 << ": snack inside tile " << t;
             }
+    }
+}
+
+// Every stage wears its chapter's look: a backdrop of the chapter's family, its ground in the
+// chapter's style (docs/content-conventions.md, "Chapter looks").
+TEST_F(BundledStages, EveryStageWearsItsChaptersLook) {
+    ASSERT_EQ(errors, 0);
+    for (int set = 0; set <= 2; set++) {
+        std::vector<Room> rooms = set_rooms(set);
+        for (size_t i = 0; i < rooms.size(); i++) {
+            int32_t n = int32_t(i) + 1;
+            const ChapterLook* look = chapter_look(set, n);
+            ASSERT_NE(look, nullptr) << set << "-" << n;
+            int32_t drawn = rooms[i].back[MAP_CELLS + HD_BACK0 + 3];
+            bool family = false;
+            for (int32_t b : look->backdrops) family = family || b == drawn;
+            EXPECT_TRUE(family) << "stage " << set << "-" << n << " draws backdrop " << drawn
+                                << ", not one of " << look->place << "'s";
+            for (int32_t c = 0; c < MAP_CELLS; c++) {
+                int32_t v = rooms[i].back[size_t(c)];
+                if (!tile_is_hook(v) || style_of_value(v) == look->style) continue;
+                ADD_FAILURE() << "stage " << set << "-" << n << " column " << c % MAP_COLS
+                              << " row " << c / MAP_COLS << ": tile " << v << " is not of "
+                              << look->place << "'s ground";
+                break;
+            }
+        }
     }
 }
 

@@ -184,7 +184,7 @@ TEST_F(StageFiles, NamesFileNamesEveryStageOfTheSetWithItsChapterStarts) {
     write_source("3.stage", source_with({{1, "start 1 1"}, {SRC_START_LINE, ""}})); // no name
     const std::string expected = "# Stage names of set 1, written by stagec from the first lines "
                                  "of the stage sources.\n"
-                                 "chapter 1 walking and jumping\n"
+                                 "chapter 1 walking, jumping and the rope\n"
                                  "stage 1 Alpha Room\n"
                                  "stage 2 Beta\n";
     std::vector<StageMessage> msgs;
@@ -224,15 +224,16 @@ TEST(NamesFile, ChapterLinesOnlyWhereASetHasSeveralChapters) {
     std::vector<std::string> names(13);
     for (int n = 1; n <= 12; n++) names[size_t(n)] = "S" + std::to_string(n);
     std::string normal = names_file_text(1, names);
-    EXPECT_NE(normal.find("\nchapter 1 walking and jumping\nstage 1 S1\n"), std::string::npos);
-    EXPECT_NE(normal.find("\nstage 10 S10\nchapter 11 the rope and swinging\nstage 11 S11\n"),
+    EXPECT_NE(normal.find("\nchapter 1 walking, jumping and the rope\nstage 1 S1\n"), std::string::npos);
+    EXPECT_NE(normal.find("\nstage 10 S10\nchapter 11 swinging and letting go\nstage 11 S11\n"),
               std::string::npos);
     EXPECT_EQ(normal.find("chapter 21"), std::string::npos); // no stage 21 in this set
-    for (int set : {0, 2}) {
-        std::string text = names_file_text(set, names);
-        EXPECT_EQ(text.find("chapter"), std::string::npos) << set;
-        EXPECT_NE(text.find("\nstage 12 S12\n"), std::string::npos) << set;
-    }
+    EXPECT_NE(names_file_text(2, names).find("\nstage 10 S10\nchapter 11 hooks on the move\n"),
+              std::string::npos);
+    // The demonstration is one chapter: its file names no chapter.
+    std::string text = names_file_text(0, names);
+    EXPECT_EQ(text.find("chapter"), std::string::npos);
+    EXPECT_NE(text.find("\nstage 12 S12\n"), std::string::npos);
 }
 
 } // namespace

@@ -25,6 +25,14 @@ std::string row(int filled_from, int filled_to, const std::string& token) {
     return s;
 }
 
+// A row of the walled room with its left and right cells replaced (and, with at, the token
+// of column at instead of the right wall's cell).
+std::string door(const std::string& left, const std::string& right, int at = 19) {
+    std::string r = left + repeat("..", 18) + "A0";
+    if (at != 19) return r.substr(0, size_t(2 * at)) + right + r.substr(size_t(2 * at + 2));
+    return r.substr(0, 38) + right;
+}
+
 std::string truncated_after(int line) {
     std::vector<std::string> l = base_lines();
     l.resize(size_t(line));
@@ -91,8 +99,11 @@ std::vector<BadSource> bad_sources() {
         {"duplicate start", source_with({{SRC_BACKDROP_LINE, "start 2 1"}}),
          "t.stage:4:1: duplicate 'start'"},
         {"no start", source_with({{SRC_START_LINE, "# no start"}}), "t.stage: missing 'start'"},
-        {"backdrop out of range", source_with({{SRC_BACKDROP_LINE, "backdrop 9"}}),
-         "t.stage:4:10: backdrop 9 is outside 0..8"},
+        {"backdrop out of range", source_with({{SRC_BACKDROP_LINE, "backdrop 39"}}),
+         "t.stage:4:10: backdrop 39 is outside 0..38"},
+        {"backdrop out of range among five",
+         source_with({{SRC_BACKDROP_LINE, "backdrop 0 1 2 100 4"}}),
+         "t.stage:4:16: backdrop 100 is outside 0..38"},
         {"backdrop with three numbers", source_with({{SRC_BACKDROP_LINE, "backdrop 1 2 3"}}),
          "t.stage:4:1: 'backdrop' takes one number (the drawn backdrop) or five (slots 110..114)"},
         {"unknown keyword", source_with({{1, "colour 3"}}),
@@ -120,6 +131,43 @@ std::vector<BadSource> bad_sources() {
         {"no snack at all", source_with({{snack_row_line(14), repeat("..", 20)}}),
          "t.stage:57:1: the snack grid is empty: the room would be cleared as soon as it is "
          "entered"},
+        {"sign cell without art",
+         source_with({{back_row_line(3), door("A0", "A0", 4).replace(8, 2, "w9")}}),
+         "t.stage:9:9: unknown tile token 'w9'"},
+        // Exit marks: each open cell of an exit edge shows its mark; a mark stands nowhere else.
+        {"right exit open without its mark",
+         source_with(
+             {{back_row_line(13), door("A0", ">^")}, {back_row_line(14), door("A0", "..")}}),
+         "t.stage:20:39: the right edge is an exit, open at row 14: this cell needs a right exit "
+         "mark ('>>', or '>^' at the top of a doorway)"},
+        {"right exit marked with the left edge's mark",
+         source_with({{back_row_line(14), door("A0", "<<")}}),
+         "t.stage:20:39: a left exit mark in a room whose left edge is no exit"},
+        {"left exit open without its mark",
+         source_with({{SRC_EXIT_LINE, "exit left 2"}, {back_row_line(3), door("..", "A0")}}),
+         "t.stage:9:1: the left edge is an exit, open at row 3: this cell needs a left exit mark "
+         "('<<', or '<^' at the top of a doorway)"},
+        {"top exit: row 1 under the opening unmarked",
+         source_with({{SRC_EXIT_LINE, "exit top 2"},
+                      {back_row_line(0), repeat("A0", 5) + "...." + repeat("A0", 13)},
+                      {back_row_line(1), "A0" + repeat("..", 4) + "^^" + repeat("..", 13) + "A0"}}),
+         "t.stage:7:13: the top edge is an exit, open at column 6: this cell needs a top exit "
+         "mark ('^^')"},
+        {"bottom exit: row 14 over the opening unmarked",
+         source_with({{SRC_EXIT_LINE, "exit bottom 2"},
+                      {back_row_line(15), repeat("A1", 8) + ".." + repeat("A1", 11)}}),
+         "t.stage:20:17: the bottom edge is an exit, open at column 8: this cell needs a bottom "
+         "exit mark ('vv')"},
+        {"bottom mark over a closed floor",
+         source_with(
+             {{SRC_EXIT_LINE, "exit bottom 2"},
+              {back_row_line(14), "A0" + repeat("..", 4) + "vv" + repeat("..", 13) + "A0"}}),
+         "t.stage:20:11: a bottom exit mark stands only in row 14, over an open cell of row 15"},
+        {"side mark away from the edge", source_with({{back_row_line(13), door("A0", ">>", 17)}}),
+         "t.stage:19:35: a right exit mark stands only in column 19"},
+        {"top mark in a room without a top exit",
+         source_with({{back_row_line(1), "A0" + repeat("..", 3) + "^^" + repeat("..", 14) + "A0"}}),
+         "t.stage:7:9: a top exit mark in a room whose top edge is no exit"},
     };
 }
 
@@ -156,6 +204,22 @@ TEST(StageParse, BaseSourceAndHarmlessVariantsCompile) {
         {"exactly 50 objects", source_with({{object_row_line(1), row(0, 19, "[]")},
                                             {object_row_line(2), row(0, 19, "[]")},
                                             {object_row_line(3), row(0, 9, "LV")}})},
+        {"a marked doorway on the right exit",
+         source_with({{back_row_line(12), door("A0", ">^")},
+                      {back_row_line(13), door("A0", ">>")},
+                      {back_row_line(14), door("A0", ">>")}})},
+        {"rising air in the opening keeps its tile",
+         source_with(
+             {{back_row_line(13), door("A0", ">^")}, {back_row_line(14), door("A0", "zi")}})},
+        {"a top exit marked under its opening, a wall under the rest",
+         source_with({{SRC_EXIT_LINE, "exit top 2"},
+                      {back_row_line(0), "...." + repeat("A0", 18)},
+                      {back_row_line(1), "^^A0" + repeat("..", 17) + "A0"}})},
+        {"a bottom exit marked over its opening",
+         source_with({{SRC_EXIT_LINE, "exit bottom 2"},
+                      {back_row_line(14), "A0" + repeat("..", 7) + "vvvv" + repeat("..", 9) + "A0"},
+                      {back_row_line(15), repeat("A1", 8) + "...." + repeat("A1", 10)}})},
+        {"backdrops up to the last", source_with({{SRC_BACKDROP_LINE, "backdrop 38"}})},
     };
     for (const auto& g : good) {
         StageRoom room;
@@ -184,7 +248,12 @@ TEST(StageLegend, DefaultFamiliesMapToTheirValues) {
         {LEGEND_OBJECT, "P1", 621}, {LEGEND_OBJECT, "Pa", 630}, {LEGEND_OBJECT, "KH", 704},
         {LEGEND_SNACK, "a1", 101},  {LEGEND_SNACK, "aa", 110},  {LEGEND_SNACK, "b6", 206},
         {LEGEND_SNACK, "b7", -1},   {LEGEND_SNACK, "c4", 304},  {LEGEND_SNACK, "X4", 404},
-        {LEGEND_SNACK, "X5", -1},   {LEGEND_SNACK, "[]", -1},
+        {LEGEND_SNACK, "X5", -1},   {LEGEND_SNACK, "[]", -1},   {LEGEND_TILE, "?s", 600},
+        {LEGEND_TILE, "?h", 608},   {LEGEND_TILE, "w8", 608},   {LEGEND_TILE, "w9", -1},
+        {LEGEND_TILE, "wd", -1},    {LEGEND_TILE, "we", 614},   {LEGEND_TILE, "?w", 614},
+        {LEGEND_TILE, "?n", 619},   {LEGEND_TILE, "<^", 514},   {LEGEND_TILE, "<<", 515},
+        {LEGEND_TILE, ">^", 516},   {LEGEND_TILE, ">>", 517},   {LEGEND_TILE, "^^", 518},
+        {LEGEND_TILE, "vv", 519},   {LEGEND_OBJECT, "vv", -1},  {LEGEND_OBJECT, "?s", -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(legend_default_lookup(std::get<0>(c), std::get<1>(c)), std::get<2>(c))
@@ -205,6 +274,36 @@ TEST(StageLegend, EveryDefaultEntryHasArt) {
             EXPECT_EQ(legend_default_lookup(k, e.first), e.second) << e.first;
         }
     }
+}
+
+// The restyler writes cells back by their default token: every value with art has one, and
+// it reads back as that value.
+TEST(StageLegend, EveryTileValueWithArtHasADefaultToken) {
+    for (int32_t v = 0; v < 720; v++) {
+        std::string t = legend_default_token(LEGEND_TILE, v);
+        if (!tile_value_valid(v)) {
+            EXPECT_EQ(t, "") << v;
+            continue;
+        }
+        ASSERT_EQ(t.size(), 2u) << v;
+        EXPECT_EQ(legend_default_lookup(LEGEND_TILE, t), v) << t;
+    }
+    EXPECT_EQ(legend_default_token(LEGEND_TILE, 614), "?w");
+    EXPECT_EQ(legend_default_token(LEGEND_TILE, 101), "A1");
+    EXPECT_EQ(legend_default_token(LEGEND_OBJECT, 701), "LV");
+}
+
+TEST(StageLegend, ExitMarksNameTheirEdge) {
+    const std::vector<std::pair<int32_t, int32_t>> marks = {{MARK_TOP, 0},
+                                                            {MARK_BOTTOM, 1},
+                                                            {MARK_LEFT_ARCH, 2},
+                                                            {MARK_LEFT, 2},
+                                                            {MARK_RIGHT_ARCH, 3},
+                                                            {MARK_RIGHT, 3},
+                                                            {513, -1},
+                                                            {614, -1},
+                                                            {0, -1}};
+    for (const auto& m : marks) EXPECT_EQ(exit_mark_edge(m.first), m.second) << m.first;
 }
 
 } // namespace

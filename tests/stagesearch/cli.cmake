@@ -30,8 +30,23 @@ if(NOT rc EQUAL 1 OR NOT so MATCHES "result: no solution found" OR EXISTS ${none
   message(FATAL_ERROR "the sealed room: status ${rc}, ${so} ${se}")
 endif()
 
-execute_process(COMMAND ${STAGESEARCH} --data ${TREE} --set 1 --stage 9 -o ${none}
+execute_process(COMMAND ${STAGESEARCH} --data ${TREE} --set 1 --stage 40 -o ${none}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE so ERROR_VARIABLE se)
 if(NOT rc EQUAL 2 OR NOT se MATCHES "no room file" OR EXISTS ${none})
   message(FATAL_ERROR "a missing room: status ${rc}, ${so} ${se}")
+endif()
+
+# The exhaustive search's options: a bad verb, a prefix (it starts from the stage's start), a
+# budget of no frames are refused; without the rope the pit room ends with its proof.
+foreach(bad "--ban;fly" "--prove;--prefix;${WORK}/cli_2.replay" "--max-frames;0")
+  execute_process(COMMAND ${STAGESEARCH} --data ${TREE} --set 1 --stage 3 ${bad}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE so ERROR_VARIABLE se)
+  if(NOT rc EQUAL 2)
+    message(FATAL_ERROR "${bad}: status ${rc} (expected 2): ${so} ${se}")
+  endif()
+endforeach()
+execute_process(COMMAND ${STAGESEARCH} --data ${TREE} --set 1 --stage 3 --no-rope --max-frames 20000000
+                RESULT_VARIABLE rc OUTPUT_VARIABLE so ERROR_VARIABLE se)
+if(NOT rc EQUAL 1 OR NOT so MATCHES "every reachable state was tried \\(no reachable state touches snack")
+  message(FATAL_ERROR "the pit room without the rope: status ${rc}, ${so} ${se}")
 endif()

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "moves.h"
+#include "prove.h"
 #include "replay_io.h"
 #include "runner_core.h"
 #include "search.h"
@@ -152,6 +154,104 @@ TEST(StageSearchTest, WithoutTheRopeOnlyTheJumpRoomIsSolved) {
     EXPECT_TRUE(Replay(o, r.words).cleared);
 }
 
+// ---- The exhaustive search ----------------------------------------------------------------
+
+ProveOptions ProveFixture(int32_t n, uint32_t banned) {
+    ProveOptions o;
+    o.data_tree = FIXTURE_TREE;
+    o.stage = n;
+    o.banned = banned;
+    o.max_frames = 40000000;
+    return o;
+}
+
+TEST(StageProveTest, ProvesWhatTheBeamCannotAndFindsWhatThereIs) {
+    // The pit: no rope-free clear, proven by a snack that no reachable state touches.
+    ProveResult r = StageProve(ProveFixture(3, VERB_ROPE));
+    EXPECT_EQ(r.verdict, PV_NO_CLEAR) << r.message;
+    EXPECT_NE(r.message.find("no reachable state touches snack"), std::string::npos) << r.message;
+    EXPECT_GT(r.frames_stepped, 0);
+    // The sealed box: the same without any ban.
+    r = StageProve(ProveFixture(4, 0));
+    EXPECT_EQ(r.verdict, PV_NO_CLEAR) << r.message;
+    // The jump room without the rope: the clear of fewest moves, which the runner clears.
+    r = StageProve(ProveFixture(2, VERB_ROPE));
+    ASSERT_EQ(r.verdict, PV_FOUND) << r.message;
+    SearchOptions so = Fixture(2);
+    RunResult run = Replay(so, r.words);
+    EXPECT_TRUE(run.cleared);
+    EXPECT_EQ(run.frames, r.frames);
+    EXPECT_EQ(Count(r.words, RopeShot), 0);
+    // Without jumping it has none.
+    EXPECT_EQ(StageProve(ProveFixture(2, VERB_ROPE | VERB_JUMP)).verdict, PV_NO_CLEAR);
+}
+
+TEST(StageProveTest, LeavingFarObjectsOutGivesTheExactVerdict) {
+    // A lift beside a ledge (room 7), and the same with the snack shut in a box (room 8):
+    // leaving the lift out far from its shaft, and trying every moment of it where the player
+    // comes near, finds the clear and proves its absence as trying every moment as it comes
+    // does, the proof with fewer frames.
+    const struct {
+        int32_t stage;
+        ProveVerdict verdict;
+    } cases[] = {{7, PV_FOUND}, {8, PV_NO_CLEAR}};
+    for (const auto& c : cases) {
+        ProveOptions o = ProveFixture(c.stage, VERB_ROPE);
+        ProveResult with = StageProve(o);
+        o.moments = false;
+        ProveResult exact = StageProve(o);
+        EXPECT_EQ(with.verdict, c.verdict) << c.stage << ": " << with.message;
+        EXPECT_EQ(exact.verdict, c.verdict) << c.stage << ": " << exact.message;
+        if (with.verdict == PV_NO_CLEAR) {
+            EXPECT_LT(with.frames_stepped, exact.frames_stepped) << c.stage;
+        }
+        if (with.verdict == PV_FOUND) {
+            RunResult run = Replay(Fixture(c.stage), with.words);
+            EXPECT_TRUE(run.cleared) << "a clear found is one the game plays";
+            EXPECT_EQ(run.frames, with.frames);
+        }
+    }
+}
+
+TEST(StageProveTest, SpikedBlocksLeftOutOnlyForAProof) {
+    // Room 9: a spiked hook block slides along the corridor to the snack. Without the rope it
+    // can only hurt, so the proof leaves it out; the clear that then walks through it is
+    // searched again with the block, and the one found there is one the game plays.
+    ProveResult r = StageProve(ProveFixture(9, VERB_ROPE));
+    ASSERT_EQ(r.verdict, PV_FOUND) << r.message;
+    RunResult run = Replay(Fixture(9), r.words);
+    EXPECT_TRUE(run.cleared);
+    EXPECT_FALSE(run.died);
+    EXPECT_EQ(run.frames, r.frames);
+}
+
+TEST(StageProveTest, AnotherRoomOnlyAndTheBudget) {
+    // A room without exits has no other room to clear.
+    ProveOptions o = ProveFixture(8, 0);
+    o.other_room = true;
+    o.banned = VERB_ROPE;
+    ProveResult r = StageProve(o);
+    EXPECT_EQ(r.verdict, PV_NO_CLEAR) << r.message;
+    EXPECT_NE(r.message.find("no room but the start room"), std::string::npos) << r.message;
+    // A budget of frames ends the search the same way on any machine.
+    o = ProveFixture(3, 0);
+    o.max_frames = 20000;
+    ProveResult a = StageProve(o), b = StageProve(o);
+    EXPECT_EQ(a.verdict, PV_OPEN);
+    EXPECT_EQ(a.frames_stepped, b.frames_stepped);
+    EXPECT_EQ(a.states, b.states);
+    EXPECT_NE(a.message.find("within 20000 frames"), std::string::npos) << a.message;
+    // So does a bound on the memory for states, and a room that is not there is an error.
+    o.max_frames = 0;
+    o.max_bytes = 1 << 20;
+    r = StageProve(o);
+    EXPECT_EQ(r.verdict, PV_OPEN);
+    EXPECT_EQ(r.message, "too many states to try them all");
+    r = StageProve(ProveFixture(40, 0));
+    EXPECT_EQ(r.verdict, PV_ERROR);
+    EXPECT_NE(r.message.find("no room file"), std::string::npos) << r.message;
+}
+
 TEST(StageSearchTest, SearchGoesOnFromAPrefix) {
     SearchOptions o = Fixture(3);
     // Thirty frames of walking left first: the solution starts with them.
@@ -191,7 +291,7 @@ TEST(StageSearchTest, PrefixThatClearsOrDiesEndsTheSearch) {
 }
 
 TEST(StageSearchTest, MissingRoomIsAnError) {
-    SearchOptions o = Fixture(9);
+    SearchOptions o = Fixture(40); // past the fixture rooms
     SearchResult r = StageSearch(o);
     EXPECT_FALSE(r.found);
     EXPECT_TRUE(r.error);

@@ -48,20 +48,21 @@ TEST(StageName, IsWhatComesBeforeTheColonOrAfterANumberedLabel) {
     for (auto& c : cases) EXPECT_EQ(stage_name(c.source), c.name) << c.source;
 }
 
-TEST(StageChapter, TenNormalStagesAChapterAndTheHiddenSetApart) {
+TEST(StageChapter, TenStagesAChapterInBothSets) {
     struct {
         int32_t set, n;
         const char* chapter;
     } cases[] = {
-        {1, 1, "1: walking and jumping"},
-        {1, 10, "1: walking and jumping"},
-        {1, 11, "2: the rope and swinging"},
-        {1, 21, "3: rope-passing tiles and slow-fall"},
-        {1, 40, "4: lifts, platforms and hook blocks"},
+        {1, 1, "1: walking, jumping and the rope"},
+        {1, 10, "1: walking, jumping and the rope"},
+        {1, 11, "2: swinging and letting go"},
+        {1, 21, "3: glass and rising air"},
+        {1, 40, "4: lifts, planks and hook blocks"},
         {1, 50, "5: everything combined"},
         {1, 51, ""},
         {1, 0, ""},
-        {2, 7, "hidden"},
+        {2, 7, "1: long swings"},
+        {2, 50, "5: the thorn maze and the last ascent"},
         {0, 1, "demonstration"},
     };
     for (auto& c : cases) EXPECT_EQ(stage_chapter(c.set, c.n), c.chapter) << c.set << "-" << c.n;
@@ -89,6 +90,29 @@ TEST(StageMechanics, AreReadFromTilesObjectsAndExits) {
     k[SRC_EXIT_LINE - 1] = "";
     k[object_row_line(5) - 1] = repeat("..", 6) + "KH" + repeat("..", 13);
     EXPECT_EQ(stage_mechanics(Parse(join_lines(k)), false), std::vector<std::string>{"hook block"});
+}
+
+// Whatever a source may hold, the mechanics follow the rules' object ranges (formats.h): every
+// kind 621 to 699 is a platform, every kind 500 to 620 catches the rope like 703 and 704.
+TEST(StageMechanics, ObjectKindsAreReadByTheRulesRanges) {
+    std::vector<std::string> l = base_lines();
+    l[SRC_EXIT_LINE - 1] = "";
+    const StageRoom base = Parse(join_lines(l));
+    struct {
+        int32_t kind;
+        const char* mechanic; // "" for none
+    } cases[] = {
+        {499, ""},         {500, "hook block"}, {600, "hook block"}, {620, "hook block"},
+        {621, "platform"}, {650, "platform"},   {699, "platform"},   {700, ""},
+        {701, "lift"},     {703, "hook block"}, {4, "hazard"},       {5, ""},
+    };
+    for (auto& c : cases) {
+        StageRoom r = base;
+        r.objects[10 * MAP_COLS + 5] = c.kind;
+        std::vector<std::string> want;
+        if (*c.mechanic) want.push_back(c.mechanic);
+        EXPECT_EQ(stage_mechanics(r, false), want) << "kind " << c.kind;
+    }
 }
 
 // ---- Likeness of rooms ---------------------------------------------------------------------
@@ -159,6 +183,19 @@ TEST(StatusBand, FlagsSnacksAndHazardsOfWhichLessThanHalfEverShows) {
     EXPECT_EQ(hidden[2].row, 16);
     EXPECT_EQ(hidden[3].code, 703);
     EXPECT_EQ(hidden[3].best_visible, 0);
+}
+
+// Snack codes from 700 up are drawn and touched as 128-pixel bosses: one standing on the floor
+// shows almost whole, where a 32-pixel snack in the same cell would not.
+TEST(StatusBand, SnacksOf700AndUpAreAsTallAsTheGameDrawsThem) {
+    StageRoom r = Parse(join_lines(base_lines()));
+    r.snacks[15 * MAP_COLS + 5] = 701; // its bottom in the floor row
+    std::vector<HiddenThing> hidden = things_under_band(r, {220, 238});
+    EXPECT_TRUE(hidden.empty()) << "a 128-pixel sprite shows above the band";
+    r.snacks[15 * MAP_COLS + 5] = 101;
+    hidden = things_under_band(r, {220, 238});
+    ASSERT_EQ(hidden.size(), 1u);
+    EXPECT_EQ(hidden[0].size, 32);
 }
 
 // ---- Replay runs and single changes --------------------------------------------------------
@@ -316,19 +353,58 @@ TEST(StageTable, OneRowPerStageWithItsFigures) {
     h.hooks = 0;
     h.clears_without_rope = false; // but it never hooks: no rope needed
     h.changes = 0;
-    std::string md = stage_table_markdown({{&a, &f}, {&b, nullptr}, {&c, &h}});
-    EXPECT_NE(md.find("| 3 | hang on \\| tight | 1: walking and jumping | rope, hazard, exit | 722 "
+    std::string md = stage_table_markdown({{&a, &f, ""}, {&b, nullptr, ""}, {&c, &h, ""}});
+    EXPECT_NE(md.find("| 3 | hang on \\| tight | 1: walking, jumping and the rope | rope, hazard, exit | 722 "
                       "| 2 | 2 | 2 | 1 | yes | 87% (58 of 66) |\n"),
               std::string::npos)
         << md;
-    EXPECT_NE(md.find("| 4 | unsolved | 1: walking and jumping | hazard, exit | no solution |"),
+    EXPECT_NE(md.find("| 4 | unsolved | 1: walking, jumping and the rope | hazard, exit | no solution |"),
               std::string::npos);
-    EXPECT_NE(md.find("| 1 | hidden one | hidden | hazard, exit | 722 (not cleared) | 2 | 2 | 0 "
+    EXPECT_NE(md.find("| 1 | hidden one | 1: long swings | hazard, exit | 722 (not cleared) | 2 | 2 | 0 "
                       "| 1 | no | — |\n"),
               std::string::npos);
     // The hidden set has its own table after the normal one.
     EXPECT_LT(md.find("| 4 | unsolved"), md.find("## Hidden set"));
     EXPECT_GT(md.find("| 1 | hidden one"), md.find("## Hidden set"));
+}
+
+// The long form's rope verdicts fill the rope column; a stage without one keeps the
+// solution's yes or no.
+TEST(StageTable, TheRopeColumnGivesTheSearchsVerdict) {
+    std::map<std::string, std::string> v;
+    std::string err;
+    ASSERT_EQ(
+        search_verdicts_parse("# c\n1-3 proven\n1-4 searched  # timed\n2-1 cleared\n", &v, &err), 0)
+        << err;
+    EXPECT_EQ(v.size(), 3u);
+    for (const char* bad : {"1-3\n", "1-3 maybe\n", "3-1 proven\n", "1-51 proven\n",
+                            "1-3 proven extra\n", "13 proven\n"}) {
+        EXPECT_EQ(search_verdicts_parse(bad, &v, &err), -1) << bad;
+        EXPECT_NE(err.find("line 1"), std::string::npos) << bad;
+    }
+    StageEntry a;
+    a.set = 1;
+    a.n = 3;
+    a.name = "timed";
+    a.room = Parse(join_lines(base_lines()));
+    StageFigures f;
+    f.set = 1;
+    f.n = 3;
+    f.cleared = true;
+    f.frames = 500;
+    f.hooks = 2;
+    f.rooms = 1;
+    struct {
+        const char* verdict;
+        const char* cell;
+    } cases[] = {{"proven", "| yes: proven |"},
+                 {"searched", "| yes: searched, not proven |"},
+                 {"cleared", "| no: the search clears it without |"},
+                 {"", "| 1 | yes |"}};
+    for (auto& c : cases) {
+        StageRow r{&a, &f, c.verdict};
+        EXPECT_NE(stage_table_markdown({r}).find(c.cell), std::string::npos) << c.verdict;
+    }
 }
 
 uint32_t Pixel(const RgbImage& im, int x, int y) {

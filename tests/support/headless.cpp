@@ -13,6 +13,7 @@
 #include "act/act.h"
 #include "init.h"
 #include "notice.h"
+#include "util_snd.h"
 
 namespace fs = std::filesystem;
 
@@ -26,10 +27,19 @@ static SDL_Color TestColor(int i) {
     return c;
 }
 
+// The sound device and SDL closed before the process ends, as ExitProgram closes them. Left
+// open, sdl12-compat's audio thread can still be mixing while the compat unloads SDL 2 at exit,
+// and the test process then dies of a segmentation fault after its tests have passed.
+static void CloseHeadless() {
+    soundRelease();
+    SDL_Quit();
+}
+
 void InitHeadless() {
     static bool done = false;
     if (done) return;
     done = true;
+    atexit(CloseHeadless);
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (SDL_Init(SDL_INIT_VIDEO) < 0) {

@@ -1,6 +1,7 @@
 // Backdrops behind the rooms, the iris square, the ending layers and the option scene's gallery.
 #include "assetgen.h"
 #include "palette.h"
+#include "stagec.h"
 #include "ui_common.h"
 
 #include <cmath>
@@ -226,6 +227,10 @@ void backdrop_dream(Canvas& c) {
 } // namespace
 
 void draw_backdrop(Canvas& c, int n) {
+    if (n >= 9) {
+        draw_place(c, n);
+        return;
+    }
     switch (n) {
     case 1:
         backdrop_day(c);
@@ -319,11 +324,16 @@ void gallery_scene(Canvas& c, int set, int backdrop, const char* title) {
     // A small room: ground with a gap, a floating ledge, a hook row, scenery and a few snacks.
     for (int i = 0; i < 10; i++) {
         if (i == 4) continue;
-        int v = (i == 3) ? 103 : (i == 5) ? 102 : 101;
+        int v = style_value(0, i == 3 ? ROLE_TOP_RIGHT : i == 5 ? ROLE_TOP_LEFT : ROLE_TOP);
+        int fill = style_value(0, ROLE_FILL);
         blit_rect(c, sheet, 32 * (v % 100), 32 * (v / 100), 32, 32, 32 * i, 176);
-        blit_rect(c, sheet, 0, 32, 32, 32, 32 * i, 208);
+        blit_rect(c, sheet, 32 * (fill % 100), 32 * (fill / 100), 32, 32, 32 * i, 208);
     }
-    for (int i = 6; i < 9; i++) blit_rect(c, sheet, 32 * (i - 6 + 6), 32, 32, 32, 32 * i, 80);
+    // A ledge of the first chapter's ground: its left end, its top, its right end.
+    for (int i = 6; i < 9; i++) {
+        int v = style_value(0, i == 6 ? ROLE_TOP_LEFT : i == 8 ? ROLE_TOP_RIGHT : ROLE_TOP);
+        blit_rect(c, sheet, 32 * (v % 100), 32 * (v / 100), 32, 32, 32 * i, 80);
+    }
     blit_rect(c, sheet, 32 * 19, 32, 32, 32, 32 * 2, 80);
     blit_rect(c, sheet, 32 * 1, 0, 32, 32, 32 * 1, 144);
     blit_rect(c, sheet, 32 * 2, 0, 32, 32, 32 * 7, 144);
@@ -374,7 +384,7 @@ void gen_gallery() {
     }
     {
         Canvas c = canvas_new(320, 240);
-        gallery_scene(c, 1, 1, "MEADOW");
+        gallery_scene(c, 1, 9, "MEADOW");
         save_bmp(c, "image/option/3_f.bmp");
     }
     {
@@ -384,7 +394,7 @@ void gen_gallery() {
     }
     {
         Canvas c = canvas_new(320, 240);
-        gallery_scene(c, 2, 8, "CRYSTAL NIGHT");
+        gallery_scene(c, 2, 25, "CRYSTAL NIGHT");
         save_bmp(c, "image/option/5_f.bmp");
     }
 }
@@ -393,7 +403,7 @@ void gen_gallery() {
 
 void gen_backdrops() {
     gen_iris();
-    for (int n = 1; n <= 8; n++) {
+    for (int n = 1; n <= BACKDROP_LAST; n++) {
         Canvas c = canvas_new(320, 240);
         draw_backdrop(c, n);
         save_bmp(c, "image/bak/" + std::to_string(n) + ".bmp");

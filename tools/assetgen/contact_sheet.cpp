@@ -1,7 +1,12 @@
 // contact_sheet GAME_DIR OUT.png: every BMP under GAME_DIR/image in one labelled PNG for review,
-// followed by every class of tile and object of each stage set drawn over every backdrop.
+// followed by every class of tile and object of each chapter drawn over each of its backdrops.
 // contact_sheet --hazards GAME_DIR OUT.png: the hazards alone, over every backdrop and in front
 // of every set's interior walls, at twice the size.
+// contact_sheet --looks GAME_DIR OUT.png: the ten chapters' looks, a small room of each chapter's
+// ground, signs and exit marks over each of its backdrops, then every sign and exit mark at
+// their size and three times it.
+#include "stagec.h"
+
 #include <SDL.h>
 #include <dirent.h>
 #include <png.h>
@@ -9,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -157,19 +163,9 @@ void release(SDL_Surface* s) {
 struct Sample {
     int sheet, value;
 };
+// What every chapter shares, drawn after its own ground.
 const Sample kSamples[] = {
-    // What the rope catches: tiles of both styles, blocks.
-    {0, 100},
-    {0, 101},
-    {0, 105},
-    {0, 106},
-    {0, 108},
-    {0, 110},
-    {0, 115},
-    {0, 200},
-    {0, 203},
-    {0, 206},
-    {0, 212},
+    // What the rope catches besides the ground: blocks.
     {1, 500},
     {1, 501},
     {1, 502},
@@ -182,15 +178,17 @@ const Sample kSamples[] = {
     // Slow fall.
     {0, 318},
     {0, 718},
-    // Scenery: bush, window in its wall, pillar base, walls, a control sign.
+    // Scenery: bush, window in its wall, pillar base, walls, signs, exit marks.
     {0, 1},
     {0, 4},
     {0, 7},
     {0, 300},
     {0, 301},
     {0, 404},
-    {0, 614},
+    {0, 600},
     {0, 616},
+    {0, 515},
+    {0, 518},
     // Hazards, and the hook blocks that hurt.
     {1, 1},
     {1, 2},
@@ -206,26 +204,54 @@ void draw_sample(Image& img, SDL_Surface* back, SDL_Surface* objects, const Samp
     cell(img, s.sheet == 0 ? back : objects, 32 * (v % 100), 32 * row, 32, 32, x, y, k);
 }
 
-// Below the pictures: for every stage set and backdrop, the samples over the top, middle and
-// bottom of the backdrop.
+// The samples of a chapter: its ground, one tile per role, then the shared ones.
+std::vector<Sample> samples_of(const ChapterLook& look) {
+    std::vector<Sample> out;
+    int first = 0, count = 0;
+    style_range(look.style, &first, &count);
+    for (int v = first; v < first + count; v++) out.push_back({0, v});
+    for (const Sample& s : kSamples) out.push_back(s);
+    return out;
+}
+
+// Every chapter look of the three sets, once each.
+std::vector<const ChapterLook*> all_looks() {
+    std::vector<const ChapterLook*> out;
+    for (int set = 0; set < 3; set++)
+        for (int n = 1; n <= MAX_STAGE; n++) {
+            const ChapterLook* l = chapter_look(set, n);
+            if (l && (out.empty() || out.back() != l)) out.push_back(l);
+        }
+    return out;
+}
+
+std::string look_title(const ChapterLook& l) {
+    if (l.set == 0) return "demonstration " + std::string(l.place);
+    return std::string(l.set == 1 ? "normal " : "hidden ") + std::to_string(l.first) + " to " +
+           std::to_string(l.first + CHAPTER_STAGES - 1) + " " +
+           stage_chapter_entry(l.set, l.first, nullptr)->title + " " + l.place;
+}
+
+// Below the pictures: for every chapter and each of its backdrops, its samples over the top,
+// middle and bottom of the backdrop.
 int tile_strips(const std::string& root, Image* img, int y) {
-    const int n = int(sizeof kSamples / sizeof kSamples[0]);
-    const int band_h = 36, strip_w = n * 34 + 4;
+    const int band_h = 36;
     const int tops[3] = {4, 102, 200};
-    for (int set = 0; set < 3; set++) {
-        SDL_Surface* back = load(root, "image/map/map" + std::to_string(set) + "_1.bmp");
-        SDL_Surface* objects = load(root, "image/map/item" + std::to_string(set) + ".bmp");
-        for (int b = 1; b <= 8; b++) {
+    for (const ChapterLook* look : all_looks()) {
+        std::vector<Sample> samples = samples_of(*look);
+        const int strip_w = int(samples.size()) * 34 + 4;
+        SDL_Surface* back = load(root, "image/map/map" + std::to_string(look->set) + "_1.bmp");
+        SDL_Surface* objects = load(root, "image/map/item" + std::to_string(look->set) + ".bmp");
+        for (int b : std::set<int>(look->backdrops, look->backdrops + FAMILY_TIMES)) {
             SDL_Surface* bak = load(root, "image/bak/" + std::to_string(b) + ".bmp");
             if (img)
-                label(*img, 8, y + 1,
-                      "set " + std::to_string(set) + " backdrop " + std::to_string(b),
+                label(*img, 8, y + 1, look_title(*look) + " backdrop " + std::to_string(b),
                       Rgba{255, 255, 200});
             for (int t = 0; t < 3; t++) {
                 int by = y + 9 + t * band_h;
                 if (img && bak) band(*img, bak, tops[t], band_h, strip_w, 8, by);
-                for (int i = 0; img && i < n; i++)
-                    draw_sample(*img, back, objects, kSamples[i], 8 + 4 + 34 * i, by + 2);
+                for (size_t i = 0; img && i < samples.size(); i++)
+                    draw_sample(*img, back, objects, samples[i], 8 + 4 + 34 * int(i), by + 2);
             }
             y += 9 + 3 * band_h + 8;
             release(bak);
@@ -240,13 +266,13 @@ int tile_strips(const std::string& root, Image* img, int y) {
 // interior walls with the hazards in front, all twice the size.
 bool hazard_picture(const std::string& root, const char* out) {
     const int k = 2, hazards[6] = {1, 2, 3, 4, 703, 704};
-    const int cols = 4, panel_w = 320 * k, panel_h = 240 * k, gap = 12, lab = 14;
-    const int walls_h = 4 * 32 * k;
+    const int cols = 6, panel_w = 320 * k, panel_h = 240 * k, gap = 12, lab = 14;
+    const int rows = (BACKDROP_LAST + cols - 1) / cols, walls_h = 3 * 32 * k;
     const int W = cols * (panel_w + gap) + gap;
-    const int H = gap + 2 * (panel_h + lab + gap) + 3 * (walls_h + lab + gap);
+    const int H = gap + rows * (panel_h + lab + gap) + 3 * (walls_h + lab + gap);
     Image img(W, H, Rgba{40, 40, 48});
     SDL_Surface* objects = load(root, "image/map/item1.bmp");
-    for (int b = 1; b <= 8; b++) {
+    for (int b = 1; b <= BACKDROP_LAST; b++) {
         SDL_Surface* bak = load(root, "image/bak/" + std::to_string(b) + ".bmp");
         if (!bak || !objects) return false;
         int px = gap + ((b - 1) % cols) * (panel_w + gap);
@@ -261,17 +287,17 @@ bool hazard_picture(const std::string& root, const char* out) {
             }
         release(bak);
     }
-    int y = gap + 2 * (panel_h + lab + gap);
+    int y = gap + rows * (panel_h + lab + gap);
     for (int set = 0; set < 3; set++) {
         SDL_Surface* back = load(root, "image/map/map" + std::to_string(set) + "_1.bmp");
         SDL_Surface* objs = load(root, "image/map/item" + std::to_string(set) + ".bmp");
         if (!back || !objs) return false;
-        label(img, gap, y, "set " + std::to_string(set) + " interior walls 300 to 603",
+        label(img, gap, y, "set " + std::to_string(set) + " interior walls 300 to 503",
               Rgba{255, 255, 200}, 2);
-        // Four rows of wall (the four hues), each style 0..3 ten tiles wide, a hazard on every
-        // other tile.
+        // Three rows of wall (the three hues), each style 0..3 ten tiles wide, a hazard on
+        // every other tile.
         const int tiles = (W - 2 * gap) / (32 * k);
-        for (int r = 0; r < 4; r++)
+        for (int r = 0; r < 3; r++)
             for (int c = 0; c < tiles; c++) {
                 int style = c * 4 / tiles;
                 cell(img, back, 32 * style, 32 * (3 + r), 32, 32, gap + c * 32 * k,
@@ -289,6 +315,106 @@ bool hazard_picture(const std::string& root, const char* out) {
     return write_png(out, W, H, img.px);
 }
 
+// A small room of a chapter's look, drawn over one of its backdrops at (px, py): its ground
+// by role (a floor with a pit, a ledge, a post, a lone ring), its cap, glass, a bush, two of
+// its signs, a hazard, and a doorway out at the right edge.
+void look_room(Image& img, SDL_Surface* bak, SDL_Surface* back, SDL_Surface* front,
+               SDL_Surface* objects, const ChapterLook& look, int px, int py) {
+    band(img, bak, 0, 240, 320, px, py);
+    auto tile = [&](SDL_Surface* sheet, int v, int c, int r) {
+        int row = v >= 700 ? 7 : v / 100;
+        cell(img, sheet, 32 * (v % 100), 32 * row, 32, 32, px + 32 * c, py + 32 * r - 16);
+    };
+    auto ground = [&](int role, int c, int r) {
+        int v = style_value(look.style, role);
+        tile(back, v, c, r);
+        bool top = role == ROLE_TOP || role == ROLE_TOP_LEFT || role == ROLE_TOP_RIGHT ||
+                   role == ROLE_BLOCK || role == ROLE_RING;
+        if (top && look.front_cap) tile(front, look.front_cap, c, r);
+    };
+    // The floor, rows 6 and 7, with a pit at columns 4 and 5.
+    for (int c = 0; c < 10; c++) {
+        if (c == 4 || c == 5) continue;
+        ground(c == 3 ? ROLE_TOP_RIGHT : c == 6 ? ROLE_TOP_LEFT : ROLE_TOP, c, 6);
+        ground(ROLE_FILL, c, 7);
+    }
+    ground(ROLE_TOP_LEFT, 1, 3);
+    ground(ROLE_TOP, 2, 3);
+    ground(ROLE_TOP_RIGHT, 3, 3);
+    ground(ROLE_RING, 6, 1);
+    ground(ROLE_BLOCK, 8, 4);
+    ground(ROLE_FILL, 8, 5);
+    tile(back, 219, 5, 3);
+    tile(back, 1, 0, 5);
+    tile(back, 600, 1, 5);
+    tile(back, 616, 2, 2);
+    cell(img, objects, 32, 0, 32, 32, px + 32 * 7, py + 32 * 5 - 16);
+    tile(back, MARK_RIGHT_ARCH, 9, 4);
+    tile(back, MARK_RIGHT, 9, 5);
+}
+
+// The looks picture: a row per chapter (a room over each backdrop of its family, with its name),
+// then every sign and exit mark at their size and three times it.
+bool looks_picture(const std::string& root, const char* out) {
+    const int gap = 10, lab = 12, panel_w = 320, panel_h = 240;
+    std::vector<const ChapterLook*> looks;
+    for (const ChapterLook* l : all_looks())
+        if (l->set != 0) looks.push_back(l);
+    const int W = gap + 3 * (panel_w + gap);
+    std::vector<int> marks = {MARK_LEFT_ARCH, MARK_LEFT, MARK_RIGHT_ARCH,
+                              MARK_RIGHT,     MARK_TOP,  MARK_BOTTOM};
+    std::vector<int> signs;
+    for (int v = 600; v <= 619; v++)
+        if (tile_value_valid(v)) signs.push_back(v);
+    const int sign_rows = 2, signs_h = sign_rows * (lab + 32 * 3 + gap) + lab;
+    const int H = gap + int(looks.size()) * (lab + panel_h + gap) + 2 * (signs_h + gap);
+    Image img(W, H, Rgba{40, 40, 48});
+    int y = gap;
+    for (const ChapterLook* look : looks) {
+        SDL_Surface* back = load(root, "image/map/map" + std::to_string(look->set) + "_1.bmp");
+        SDL_Surface* front = load(root, "image/map/map" + std::to_string(look->set) + "_2.bmp");
+        SDL_Surface* objects = load(root, "image/map/item" + std::to_string(look->set) + ".bmp");
+        if (!back || !front || !objects) return false;
+        label(img, gap, y, look_title(*look), Rgba{255, 255, 200}, 2);
+        for (int t = 0; t < FAMILY_TIMES; t++) {
+            SDL_Surface* bak =
+                load(root, "image/bak/" + std::to_string(look->backdrops[t]) + ".bmp");
+            if (!bak) return false;
+            look_room(img, bak, back, front, objects, *look, gap + t * (panel_w + gap), y + lab);
+            release(bak);
+        }
+        y += lab + panel_h + gap;
+        release(back);
+        release(front);
+        release(objects);
+    }
+    // The signs and the marks of set 1 over a plain mid-grey and over the meadow's morning,
+    // at 1x and 3x.
+    SDL_Surface* back = load(root, "image/map/map1_1.bmp");
+    SDL_Surface* bak = load(root, "image/bak/9.bmp");
+    if (!back || !bak) return false;
+    for (int part = 0; part < 2; part++) {
+        const std::vector<int>& list = part ? marks : signs;
+        label(img, gap, y, part ? "exit marks 514 to 519" : "signs 600 to 608 and 614 to 619",
+              Rgba{255, 255, 200}, 2);
+        y += lab;
+        int per_row = (int(list.size()) + sign_rows - 1) / sign_rows;
+        for (size_t i = 0; i < list.size(); i++) {
+            int v = list[i], r = int(i) / per_row, c = int(i) % per_row;
+            int x = gap + c * (32 + 32 * 3 + 14), yy = y + r * (lab + 32 * 3 + gap);
+            label(img, x, yy, std::to_string(v), Rgba{220, 220, 220});
+            band(img, bak, 100, 32, 32, x, yy + lab);
+            cell(img, back, 32 * (v % 100), 32 * (v / 100), 32, 32, x, yy + lab);
+            band(img, bak, 100, 32, 32, x + 36, yy + lab, 3);
+            cell(img, back, 32 * (v % 100), 32 * (v / 100), 32, 32, x + 36, yy + lab, 3);
+        }
+        y += signs_h - lab + gap;
+    }
+    release(back);
+    release(bak);
+    return write_png(out, W, H, img.px);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -300,9 +426,18 @@ int main(int argc, char** argv) {
         std::printf("contact_sheet: hazards on every backdrop in %s\n", argv[3]);
         return 0;
     }
+    if (argc == 4 && std::string(argv[1]) == "--looks") {
+        if (!looks_picture(argv[2], argv[3])) {
+            std::fprintf(stderr, "contact_sheet: cannot read the sheets under %s\n", argv[2]);
+            return 1;
+        }
+        std::printf("contact_sheet: the chapters' looks, signs and exit marks in %s\n", argv[3]);
+        return 0;
+    }
     if (argc != 3) {
         std::fprintf(stderr, "usage: contact_sheet GAME_DIR OUT.png\n"
-                             "       contact_sheet --hazards GAME_DIR OUT.png\n");
+                             "       contact_sheet --hazards GAME_DIR OUT.png\n"
+                             "       contact_sheet --looks GAME_DIR OUT.png\n");
         return 2;
     }
     std::string root = argv[1];

@@ -2,6 +2,8 @@
 #include "assetgen.h"
 #include "canvas.h"
 #include "palette.h"
+#include "stagec.h"
+#include "tiles.h"
 #include "ui_common.h"
 
 #include <cmath>
@@ -24,242 +26,10 @@ const Theme kThemes[3] = {
     {R_ORANGE, R_WOOD, R_RED, R_SAND, R_STONE, R_SKY, R_GOLD, R_RED, R_SKY, R_ORANGE, 8, 9},
     // 1 normal: meadow and old stone.
     {R_GREEN, R_WOOD, R_SAND, R_STONE, R_STONE, R_CYAN, R_LIME, R_RED, R_SKY, R_ORANGE, 8, 8},
-    // 2 hidden: crystal night.
-    {R_TEAL, R_VIOLET, R_BLUE, R_STONE, R_BLUE, R_PINK, R_CYAN, R_PINK, R_CYAN, R_PINK, 9, 10},
+    // 2 hidden: crystal night; pale sky-blue glass, so that the glass walls of its rooms do
+    // not tint every chapter alike.
+    {R_TEAL, R_VIOLET, R_BLUE, R_STONE, R_BLUE, R_SKY, R_CYAN, R_PINK, R_CYAN, R_PINK, 9, 10},
 };
-
-uint32_t hash3(int x, int y, int seed) {
-    uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u + uint32_t(seed) * 2246822519u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    return h ^ (h >> 16);
-}
-
-// ---- solid tiles ----------------------------------------------------------------------------
-// The tile language: everything the rope catches is an opaque block in an ink frame with a brass
-// bolt in each corner. What the rope does not catch (ice, glass, the plain block object) is
-// smooth and pale, with diagonal shine and no bolts. Nothing else on a sheet has bolts.
-
-enum Edge { E_TOP = 1, E_LEFT = 2, E_RIGHT = 4, E_BOTTOM = 8, E_GRASS = 16 };
-
-// One brass bolt head (2 x 2, lit from the top left) in a round ink collar.
-void bolt(Canvas& c, int x, int y) {
-    hline(c, x, x + 1, y - 1, OUTLINE);
-    hline(c, x, x + 1, y + 2, OUTLINE);
-    vline(c, x - 1, y, y + 1, OUTLINE);
-    vline(c, x + 2, y, y + 1, OUTLINE);
-    pset(c, x, y, WHITE);
-    pset(c, x + 1, y, col(R_GOLD, 13));
-    pset(c, x, y + 1, col(R_GOLD, 11));
-    pset(c, x + 1, y + 1, col(R_GOLD, 6));
-}
-
-// The mark of every tile and block that catches the rope: a bolt in each corner.
-void hook_bolts(Canvas& c, int ox, int oy) {
-    bolt(c, ox + 3, oy + 3);
-    bolt(c, ox + 27, oy + 3);
-    bolt(c, ox + 3, oy + 27);
-    bolt(c, ox + 27, oy + 27);
-}
-
-void earth_fill(Canvas& c, int ox, int oy, int x0, int y0, int w, int h, int ramp, int base,
-                int seed) {
-    for (int y = y0; y < y0 + h; y++) {
-        for (int x = x0; x < x0 + w; x++) {
-            uint32_t r = hash3(x, y, seed) & 255;
-            int s = base;
-            if (r < 18)
-                s = base - 2;
-            else if (r < 34)
-                s = base + 2;
-            if (dither(x, y, 0.15f)) s -= 1;
-            pset(c, ox + x, oy + y, col(ramp, s));
-        }
-    }
-    // A few pebbles, lit from the top left.
-    for (int k = 0; k < 3; k++) {
-        uint32_t r = hash3(k, seed, 7);
-        int px = x0 + 6 + int(r % uint32_t(w > 14 ? w - 12 : 2)),
-            py = y0 + 6 + int((r >> 8) % uint32_t(h > 14 ? h - 12 : 2));
-        pset(c, ox + px, oy + py, col(ramp, base + 4));
-        pset(c, ox + px + 1, oy + py, col(ramp, base + 2));
-        pset(c, ox + px, oy + py + 1, col(ramp, base - 2));
-        pset(c, ox + px + 1, oy + py + 1, col(ramp, base - 3));
-    }
-}
-
-// The frame of a solid tile: an ink line all round, so that a single tile stands out as a whole
-// block on any backdrop and packed tiles read as packed blocks; on the sides named in flags
-// (the block's outer faces) a light or dark bevel inside it.
-void block_frame(Canvas& c, int ox, int oy, int flags, int ramp, int base) {
-    if (flags & E_LEFT) vline(c, ox + 1, oy, oy + 31, col(ramp, base + 3));
-    if (flags & E_RIGHT) vline(c, ox + 30, oy, oy + 31, col(ramp, base - 3));
-    if (flags & E_BOTTOM) hline(c, ox, ox + 31, oy + 30, col(ramp, base - 4));
-    if (flags & E_TOP) hline(c, ox, ox + 31, oy + 1, col(ramp, base + 4));
-    frame_rect(c, ox, oy, 32, 32, OUTLINE);
-}
-
-void grass_top(Canvas& c, int ox, int oy, int ramp, int flags) {
-    for (int x = 0; x < 32; x++) {
-        int depth = 5 + int(hash3(x, 3, ramp) % 3) + ((x % 7) == 3 ? 2 : 0);
-        for (int y = 1; y < depth; y++) {
-            int s = y == 1 ? 14 : y < 3 ? 12 : 10;
-            if (y == depth - 1) s = 6;
-            pset(c, ox + x, oy + y, col(ramp, s));
-        }
-        pset(c, ox + x, oy + depth, col(ramp, 4));
-    }
-    // Rounded ends where the grass stops.
-    if (flags & E_LEFT) {
-        pset(c, ox, oy, KEY);
-        pset(c, ox + 1, oy + 1, OUTLINE);
-    }
-    if (flags & E_RIGHT) {
-        pset(c, ox + 31, oy, KEY);
-        pset(c, ox + 30, oy + 1, OUTLINE);
-    }
-}
-
-void ground_tile(Canvas& c, int ox, int oy, const Theme& t, int flags, int seed) {
-    earth_fill(c, ox, oy, 0, 0, 32, 32, t.earth, t.earth_base, seed);
-    block_frame(c, ox, oy, flags & ~E_GRASS, t.earth, t.earth_base);
-    if (flags & E_GRASS) grass_top(c, ox, oy, t.grass, flags);
-    hook_bolts(c, ox, oy);
-}
-
-void brick_tile(Canvas& c, int ox, int oy, int ramp, int flags, int base, bool weathered = false) {
-    for (int row = 0; row < 4; row++) {
-        int shift = (row & 1) ? 8 : 0;
-        for (int b = -1; b < 3; b++) {
-            int bx = b * 16 + shift, by = row * 8;
-            for (int y = 0; y < 8; y++) {
-                for (int x = 0; x < 16; x++) {
-                    int px = bx + x, py = by + y;
-                    if (px < 0 || px > 31) continue;
-                    int s = base;
-                    if (y == 7 || x == 15)
-                        s = base - 3; // mortar
-                    else if (y == 0 || x == 0)
-                        s = base + 2; // lit edge
-                    else if (y == 6 || x == 14)
-                        s = base - 1; // shaded edge
-                    else if (hash3(px, py, ramp) % 11 == 0)
-                        s = base - 1;
-                    // Weathered: soot in the mortar, moss specks on the faces.
-                    if (weathered && s == base - 3) s = base - 5;
-                    bool moss = weathered && s == base && hash3(px, py, 17) % 9 == 0;
-                    pset(c, ox + px, oy + py, moss ? col(R_GREEN, 9) : col(ramp, s));
-                }
-            }
-        }
-    }
-    block_frame(c, ox, oy, flags, ramp, base);
-    hook_bolts(c, ox, oy);
-}
-
-void stone_tile(Canvas& c, int ox, int oy, int ramp, int base, int style) {
-    bevel_box(c, ox, oy, 32, 32, ramp, base);
-    fill_rect(c, ox + 2, oy + 2, 28, 28, col(ramp, base));
-    hline(c, ox + 1, ox + 30, oy + 1, col(ramp, base + 2));
-    vline(c, ox + 1, oy + 1, oy + 30, col(ramp, base + 1));
-    hline(c, ox + 1, ox + 30, oy + 30, col(ramp, base - 2));
-    vline(c, ox + 30, oy + 1, oy + 30, col(ramp, base - 1));
-    for (int y = 3; y < 29; y++)
-        for (int x = 3; x < 29; x++)
-            if (hash3(x, y, base + style) % 13 == 0) pset(c, ox + x, oy + y, col(ramp, base - 1));
-    if (style == 1) { // moss on top
-        for (int x = 0; x < 32; x++) {
-            int d = 2 + int(hash3(x, 1, 5) % 4);
-            for (int y = 0; y < d; y++) pset(c, ox + x, oy + y, col(R_GREEN, y == 0 ? 12 : 9));
-        }
-    } else if (style == 2) { // crack
-        int x = 20, y = 6;
-        for (int k = 0; k < 10; k++) {
-            pset(c, ox + x, oy + y, col(ramp, base - 4));
-            pset(c, ox + x + 1, oy + y, col(ramp, base + 2));
-            y += 2;
-            x += (k % 3 == 0) ? -1 : (k % 3 == 1) ? 1 : 0;
-        }
-    } else if (style == 3) { // carved diamond
-        for (int k = 0; k < 7; k++) {
-            pset(c, ox + 16 - k, oy + 9 + k, col(ramp, base - 3));
-            pset(c, ox + 16 + k, oy + 9 + k, col(ramp, base + 3));
-            pset(c, ox + 16 - k, oy + 23 - k, col(ramp, base - 3));
-            pset(c, ox + 16 + k, oy + 23 - k, col(ramp, base + 3));
-        }
-    }
-    frame_rect(c, ox, oy, 32, 32, OUTLINE);
-    hook_bolts(c, ox, oy);
-}
-
-// Two parallel streaks of shine from the bottom left to the top right: the mark of the smooth
-// things the rope slides off.
-void shine(Canvas& c, int ox, int oy, int ramp) {
-    for (int k = 0; k < 20; k++) {
-        pset(c, ox + 6 + k, oy + 25 - k, WHITE);
-        pset(c, ox + 7 + k, oy + 25 - k, WHITE);
-        pset(c, ox + 8 + k, oy + 25 - k, col(ramp, 14));
-        if (k < 12) {
-            pset(c, ox + 14 + k, oy + 27 - k, WHITE);
-            pset(c, ox + 15 + k, oy + 27 - k, col(ramp, 14));
-        }
-    }
-}
-
-// Glass: a pale pane, half of the pixels left transparent so the backdrop shows through, a
-// light rim inside the ink line, the shine, no bolts. Ice adds frost flecks.
-void glass_tile(Canvas& c, int ox, int oy, int ramp, bool smooth) {
-    for (int y = 1; y < 31; y++) {
-        for (int x = 1; x < 31; x++) {
-            bool on = smooth ? ((x + y) % 2 == 0) : ((x + 2 * y) % 3 != 0);
-            if (on) pset(c, ox + x, oy + y, col(ramp, smooth ? 11 : 12));
-        }
-    }
-    shine(c, ox, oy, ramp);
-    frame_rect(c, ox, oy, 32, 32, OUTLINE);
-    hline(c, ox + 1, ox + 30, oy + 1, col(ramp, 15));
-    vline(c, ox + 1, oy + 1, oy + 30, col(ramp, 14));
-    hline(c, ox + 1, ox + 30, oy + 30, col(ramp, 9));
-    vline(c, ox + 30, oy + 1, oy + 30, col(ramp, 9));
-    if (!smooth) {
-        // Frost flecks for the ice look.
-        for (int k = 0; k < 6; k++) {
-            uint32_t r = hash3(k, 9, ramp);
-            pset(c, ox + 4 + int(r % 24), oy + 4 + int((r >> 8) % 24), WHITE);
-        }
-    }
-}
-
-// Metal plate with rivets along the edges and bolts in the corners.
-void metal_tile(Canvas& c, int ox, int oy, int ramp, int base, int style) {
-    bevel_box(c, ox, oy, 32, 32, ramp, base);
-    if (style == 1) { // horizontal girder
-        fill_rect(c, ox, oy + 10, 32, 12, col(ramp, base - 2));
-        for (int k = 0; k < 4; k++)
-            line(c, ox + 8 * k, oy + 21, ox + 8 * k + 8, oy + 10, col(ramp, base + 1));
-    } else if (style == 2) { // vertical girder
-        fill_rect(c, ox + 10, oy, 12, 32, col(ramp, base - 2));
-        for (int k = 0; k < 4; k++)
-            line(c, ox + 10, oy + 8 * k, ox + 21, oy + 8 * k + 8, col(ramp, base + 1));
-    } else if (style == 3) { // grate
-        for (int k = 4; k < 30; k += 4) {
-            hline(c, ox + 3, ox + 28, oy + k, col(ramp, base - 2));
-            vline(c, ox + k, oy + 3, oy + 28, col(ramp, base - 2));
-        }
-    } else if (style == 4) { // diamond tread
-        for (int y = 7; y < 26; y += 4)
-            for (int x = 7 + (y / 4 % 2) * 2; x < 26; x += 4) {
-                pset(c, ox + x, oy + y, col(ramp, base + 3));
-                pset(c, ox + x + 1, oy + y + 1, col(ramp, base - 3));
-            }
-    } else { // plain plate with a rivet line along the middle
-        for (int x = 9; x < 24; x += 5) {
-            pset(c, ox + x, oy + 15, col(ramp, base + 4));
-            pset(c, ox + x + 1, oy + 16, col(ramp, base - 4));
-        }
-    }
-    frame_rect(c, ox, oy, 32, 32, OUTLINE);
-    hook_bolts(c, ox, oy);
-}
 
 // ---- scenery --------------------------------------------------------------------------------
 // Scenery stays muted and unoutlined so that it never reads as something to stand on.
@@ -362,86 +132,6 @@ void chain_bg(Canvas& c, int ox, int oy) {
     for (int y = 0; y < 28; y += 6) {
         fill_ellipse(c, ox + 16, oy + y + 3, 2.5f, 3.5f, col(R_STONE, 5));
         fill_ellipse(c, ox + 16, oy + y + 3, 1.0f, 2.0f, KEY);
-    }
-}
-
-// A wooden board on a post whose foot is the cell's bottom edge, so that a sign placed on a floor
-// stands on it.
-void sign_board(Canvas& c, int ox, int oy) {
-    fill_rect(c, ox + 14, oy + 20, 4, 12, col(R_WOOD, 6));
-    vline(c, ox + 14, oy + 20, oy + 31, col(R_WOOD, 8));
-    vline(c, ox + 17, oy + 20, oy + 31, col(R_WOOD, 4));
-    fill_rect(c, ox + 1, oy + 3, 30, 17, col(R_WOOD, 9));
-    frame_rect(c, ox + 1, oy + 3, 30, 17, col(R_WOOD, 4));
-    hline(c, ox + 2, ox + 29, oy + 4, col(R_WOOD, 11));
-    hline(c, ox + 2, ox + 29, oy + 18, col(R_WOOD, 7));
-    for (int k = 0; k < 5; k++) {
-        uint32_t r = hash3(k, 11, 3);
-        pset(c, ox + 3 + int(r % 26), oy + 6 + int((r >> 8) % 11), col(R_WOOD, 8));
-    }
-}
-
-void sign(Canvas& c, int ox, int oy, int ramp, int dir) {
-    sign_board(c, ox, oy);
-    uint8_t a = col(ramp, 12), d = col(ramp, 6);
-    int cy = oy + 11;
-    if (dir == 0) { // right
-        fill_rect(c, ox + 7, cy - 1, 12, 3, a);
-        for (int k = 0; k < 5; k++) vline(c, ox + 23 - k, cy - k, cy + k, a);
-        hline(c, ox + 7, ox + 19, cy + 2, d);
-    } else if (dir == 1) { // left
-        fill_rect(c, ox + 13, cy - 1, 12, 3, a);
-        for (int k = 0; k < 5; k++) vline(c, ox + 8 + k, cy - k, cy + k, a);
-        hline(c, ox + 13, ox + 24, cy + 2, d);
-    } else { // up
-        fill_rect(c, ox + 15, cy - 2, 3, 9, a);
-        for (int k = 0; k < 5; k++) hline(c, ox + 16 - k, ox + 16 + k, oy + 5 + k, a);
-    }
-}
-
-// Signs that teach the controls (back-layer 614..619): key caps on a board.
-void control_sign(Canvas& c, int ox, int oy, int kind) {
-    sign_board(c, ox, oy);
-    const uint8_t icon = col(R_STONE, 14), icon_dark = col(R_STONE, 5);
-    switch (kind) {
-    case 0: // walk: the left and right arrow keys
-        draw_key_cap(c, ox + 4, oy + 5, 11, 12, KEY_LEFT, 0, false);
-        draw_key_cap(c, ox + 17, oy + 5, 11, 12, KEY_RIGHT, 0, false);
-        break;
-    case 1: // aim up and climb: the up arrow key, a rope rising to its hook
-        draw_key_cap(c, ox + 5, oy + 5, 11, 12, KEY_UP, 0, false);
-        vline(c, ox + 23, oy + 9, oy + 16, icon);
-        vline(c, ox + 24, oy + 9, oy + 16, icon_dark);
-        for (int k = 0; k < 3; k++) hline(c, ox + 23 - k, ox + 24 + k, oy + 6 + k, icon);
-        break;
-    case 2: // rope: Z, a rope thrown up to a hook
-        draw_key_cap(c, ox + 3, oy + 5, 11, 12, KEY_LETTER, 'Z', false);
-        line(c, ox + 17, oy + 17, ox + 25, oy + 9, icon);
-        line(c, ox + 18, oy + 17, ox + 26, oy + 9, icon_dark);
-        hline(c, ox + 23, ox + 28, oy + 7, icon);
-        vline(c, ox + 25, oy + 5, oy + 10, icon);
-        pset(c, ox + 23, oy + 8, icon);
-        pset(c, ox + 28, oy + 8, icon);
-        break;
-    case 3: // jump: X, an arc with an arrow head
-        draw_key_cap(c, ox + 3, oy + 5, 11, 12, KEY_LETTER, 'X', false);
-        for (int k = 0; k <= 12; k++) {
-            float t = k / 12.0f;
-            int x = ox + 16 + k, y = oy + 17 - int(std::lround(10 * 4 * t * (1 - t)));
-            if (k % 2 == 0) pset(c, x, y, icon);
-        }
-        hline(c, ox + 26, ox + 28, oy + 16, icon);
-        vline(c, ox + 28, oy + 14, oy + 16, icon);
-        break;
-    case 4: // pause: C, two bars
-        draw_key_cap(c, ox + 3, oy + 5, 11, 12, KEY_LETTER, 'C', false);
-        fill_rect(c, ox + 18, oy + 7, 3, 9, icon);
-        fill_rect(c, ox + 24, oy + 7, 3, 9, icon);
-        vline(c, ox + 20, oy + 7, oy + 15, icon_dark);
-        vline(c, ox + 26, oy + 7, oy + 15, icon_dark);
-        break;
-    default: // a plain board
-        break;
     }
 }
 
@@ -839,13 +529,13 @@ void draw_scenery(Canvas& c, int ox, int oy, int v, const Theme& t) {
             chain_bg(c, ox, oy);
             break;
         case 9:
-            sign(c, ox, oy, t.accent, 0);
+            arrow_sign(c, ox, oy, 0);
             break;
         case 10:
-            sign(c, ox, oy, t.accent, 1);
+            arrow_sign(c, ox, oy, 1);
             break;
         case 11:
-            sign(c, ox, oy, t.accent, 2);
+            arrow_sign(c, ox, oy, 2);
             break;
         case 12:
             fence(c, ox, oy);
@@ -874,14 +564,19 @@ void draw_scenery(Canvas& c, int ox, int oy, int v, const Theme& t) {
         }
         return;
     }
-    // Row 6 columns 14..19: the signs that teach the controls.
-    if (row == 6 && colm >= 14) {
-        control_sign(c, ox, oy, colm - 14);
+    // Row 6: the signs that teach the verbs and things of play (609..613 are kept free).
+    if (row == 6) {
+        if (has_teaching_sign(v)) teaching_sign(c, ox, oy, v);
         return;
     }
-    // Rows 3 to 6: walls to fill interiors and more props, in four hues.
-    int ramps[4] = {t.stone, t.earth, t.brick, t.glass};
-    int ramp = ramps[(row - 3) % 4];
+    // Row 5 columns 14..19: the exit marks.
+    if (exit_mark_edge(v) >= 0) {
+        exit_mark(c, ox, oy, v);
+        return;
+    }
+    // Rows 3 to 5: walls to fill interiors and more props, in three hues.
+    int ramps[3] = {t.stone, t.earth, t.brick};
+    int ramp = ramps[(row - 3) % 3];
     switch (colm % 10) {
     case 0:
         bg_wall(c, ox, oy, ramp, 0);
@@ -925,79 +620,6 @@ void draw_scenery(Canvas& c, int ox, int oy, int v, const Theme& t) {
                     if (!dither(x, y, 0.5f)) pset(c, ox + x, oy + y, KEY);
         }
     }
-}
-
-void solid_a(Canvas& c, int ox, int oy, int k, const Theme& t) {
-    switch (k) {
-    case 0:
-        ground_tile(c, ox, oy, t, 0, 2);
-        break;
-    case 1:
-        ground_tile(c, ox, oy, t, E_GRASS, 1);
-        break;
-    case 2:
-        ground_tile(c, ox, oy, t, E_GRASS | E_LEFT, 3);
-        break;
-    case 3:
-        ground_tile(c, ox, oy, t, E_GRASS | E_RIGHT, 4);
-        break;
-    case 4:
-        ground_tile(c, ox, oy, t, E_BOTTOM, 5);
-        break;
-    case 5:
-        ground_tile(c, ox, oy, t, E_GRASS | E_LEFT | E_RIGHT | E_BOTTOM, 6);
-        break;
-    case 6:
-        brick_tile(c, ox, oy, t.brick, 0, t.brick_base);
-        break;
-    case 7:
-        brick_tile(c, ox, oy, t.brick, E_TOP, t.brick_base);
-        break;
-    case 8:
-        stone_tile(c, ox, oy, t.stone, 8, 0);
-        break;
-    case 9:
-        stone_tile(c, ox, oy, t.stone, 8, 1);
-        break;
-    case 10:
-        brick_tile(c, ox, oy, R_WOOD, E_TOP | E_BOTTOM, 8);
-        break;
-    case 11:
-        ground_tile(c, ox, oy, t, E_LEFT, 7);
-        break;
-    case 12:
-        ground_tile(c, ox, oy, t, E_RIGHT, 8);
-        break;
-    case 13:
-        ground_tile(c, ox, oy, t, E_LEFT | E_BOTTOM, 9);
-        break;
-    case 14:
-        ground_tile(c, ox, oy, t, E_RIGHT | E_BOTTOM, 10);
-        break;
-    case 15:
-        brick_tile(c, ox, oy, t.brick, 0, t.brick_base, true);
-        break;
-    case 16:
-        stone_tile(c, ox, oy, t.stone, 8, 3);
-        break;
-    case 17:
-        stone_tile(c, ox, oy, t.stone, 7, 0);
-        break;
-    default:
-        stone_tile(c, ox, oy, t.stone, 8, 2);
-        break;
-    }
-}
-
-void solid_b(Canvas& c, int ox, int oy, int k, const Theme& t) {
-    // Three finishes: the set's metal, blue steel and brass.
-    const int ramps[3] = {t.metal, R_SKY, R_GOLD};
-    const int bases[3] = {t.metal == R_BLUE ? 10 : 8, 8, 6};
-    int ramp = ramps[k / 6 % 3], base = bases[k / 6 % 3];
-    if (k % 6 == 5)
-        stone_tile(c, ox, oy, ramp, base - 1, 3);
-    else
-        metal_tile(c, ox, oy, ramp, base, k % 6);
 }
 
 // Front-layer decorations, drawn over solid blocks in front of the actors.
@@ -1075,13 +697,13 @@ void front_decoration(Canvas& c, int ox, int oy, int k, const Theme& t) {
         }
         break;
     case 14:
-        sign(c, ox, oy, t.accent, 0);
+        arrow_sign(c, ox, oy, 0);
         break;
     case 15:
-        sign(c, ox, oy, t.accent, 1);
+        arrow_sign(c, ox, oy, 1);
         break;
     case 16:
-        sign(c, ox, oy, t.accent, 2);
+        arrow_sign(c, ox, oy, 2);
         break;
     case 17: // moss drip from the top corners
         for (int x = 0; x < 32; x++) {
@@ -1105,9 +727,15 @@ Canvas build_back(int set) {
     const Theme& t = kThemes[set];
     Canvas back = canvas_new(640, 352);
     for (int v = 1; v < 20; v++) draw_scenery(back, 32 * v, 0, v, t);
-    for (int k = 0; k < 19; k++) solid_a(back, 32 * k, 32, k, t);
+    // Rows 1 and 2: the five chapters' ground styles, then ice (119) and glass (219).
+    for (int v = 100; v <= 218; v++) {
+        int style = style_of_value(v);
+        if (style < 0) continue;
+        int first = 0, count = 0;
+        style_range(style, &first, &count);
+        ground_style_tile(back, 32 * (v % 100), 32 * (v / 100), set, style, v - first);
+    }
     glass_tile(back, 32 * 19, 32, t.glass, false);
-    for (int k = 0; k < 19; k++) solid_b(back, 32 * k, 64, k, t);
     glass_tile(back, 32 * 19, 64, t.glass, true);
     for (int row = 3; row <= 6; row++)
         for (int k = 0; k < 20; k++) {

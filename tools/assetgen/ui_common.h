@@ -26,3 +26,5 @@ Canvas build_back_sheet(int set);
 Canvas build_object_sheet(int set);
 void draw_snack(Canvas& c, int x, int y, int size_class, int kind);
 void draw_backdrop(Canvas& c, int n);
+// The chapters' places, backdrops 9..38: ten places at three times of day (places.cpp).
+void draw_place(Canvas& c, int n);

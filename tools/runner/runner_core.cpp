@@ -14,8 +14,17 @@
 #include "init.h"
 #include "layer.h"
 #include "png_out.h"
+#include "util_snd.h"
 
 namespace fs = std::filesystem;
+
+// The sound device and SDL closed before the process ends, as the game's ExitProgram closes
+// them. Left open, sdl12-compat's audio thread can still be mixing while the compat unloads
+// SDL 2 at exit, and the tool then dies of a segmentation fault after its work is done.
+static void RunnerClose() {
+    soundRelease();
+    SDL_Quit();
+}
 
 bool RunnerInit() {
     static int state = 0; // 0 not tried, 1 ready, -1 failed
@@ -24,6 +33,7 @@ bool RunnerInit() {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     state = -1;
     if (SDL_Init(SDL_INIT_VIDEO) < 0) return false;
+    atexit(RunnerClose);
     g_screen = SDL_SetVideoMode(320, 240, 8, 0);
     if (!g_screen) return false;
     FunctionInit();
@@ -48,7 +58,7 @@ static void BlitCell(SDL_Surface* dst, int slot, int x, int y, int sx, int sy, i
 }
 
 static int TileRow(int32_t v) {
-    return (v >= 700 && v <= 799) ? 7 : v / 100;
+    return is_animated_tile(v) ? 7 : v / 100;
 }
 
 // The whole room as the game would show it at rest: backdrop tiled, back layer, objects,
@@ -67,7 +77,7 @@ SDL_Surface* RoomPicture() {
     for (int r = 0; r < MAP_ROWS; r++)
         for (int c = 0; c < MAP_COLS; c++) {
             int32_t v = map1[r * MAP_COLS + c];
-            if (v >= 100 && v <= 219) v = 0;
+            if (is_solid_tile(v)) v = 0;
             if (v >= 0) BlitCell(room, 10, 32 * c, 32 * r, 32 * (v % 100), 32 * TileRow(v), 32, 32);
         }
     for (auto& it : item) {
@@ -82,18 +92,18 @@ SDL_Surface* RoomPicture() {
         // As the game draws them: classes above 3 are bosses from slot 43, classes below 1
         // 32-pixel snacks from slot 40.
         int cls = e[E_SIZE_CLASS], kind = e[E_KIND];
-        int size = cls == 2 ? 48 : cls == 3 ? 64 : cls >= 4 ? 128 : 32;
-        int slot = cls >= 4 ? 43 : cls >= 1 ? 39 + cls : 40;
-        int sy = cls >= 4 ? 128 : size * (kind >= 0 && kind <= 99 ? kind : 0);
+        int size = snack_size(cls);
+        int slot = is_boss_class(cls) ? 43 : cls >= 1 ? 39 + cls : 40;
+        int sy = is_boss_class(cls) ? 128 : size * (kind >= 0 && kind <= 99 ? kind : 0);
         BlitCell(room, slot, e[E_X], 496 - e[E_Y] - size, 0, sy, size, size);
     }
     BlitCell(room, 1, player[P_X], 464 - player[P_Y], 0, 32 * player[P_DIR], 32, 32);
     for (int r = 0; r < MAP_ROWS; r++)
         for (int c = 0; c < MAP_COLS; c++) {
             int32_t e = map1[r * MAP_COLS + c], g = map2[r * MAP_COLS + c];
-            bool solid = e >= 100 && e <= 219;
+            bool solid = is_solid_tile(e);
             if (solid) BlitCell(room, 10, 32 * c, 32 * r, 32 * (e % 100), 32 * (e / 100), 32, 32);
-            if ((solid && g >= 0) || (g >= 700 && g <= 799))
+            if ((solid && g >= 0) || is_animated_tile(g))
                 BlitCell(room, 11, 32 * c, 32 * r, 32 * (g % 100), 32 * TileRow(g), 32, 32);
         }
     return room;
@@ -171,36 +181,20 @@ RunResult RunReplay(const RunOptions& o) {
     run.cwd = cwd;
     ApplyPaletteFile("image/color.bmp");
 
-    // A playback of one stage's best-time replay, started as the title starts one.
+    // A playback of one stage's best-time replay, in the config record of a fresh start of the
+    // program, started as the title starts one.
     SetDefaultGameFlag();
     gameflag[CFG_STAGE_OPEN] = 50;
     gameflag[CFG_EXTRAS] = 1;
-    gameflag[CFG_PLAYBACK] = 1;
-    gameflag[CFG_REPLAY_KIND] = 0;
-    gameflag[CFG_REPLAY_SCOPE] = 1;
-    gameflag[CFG_ALL_STAGES] = 0;
     std::vector<int32_t> words(o.replay);
     words.resize(REPLAY_WORDS, 0);
-    char path[256];
-    snprintf(path, sizeof path, "replay/%d/replay_data_%d.dat", (int)o.set, (int)o.stage);
-    SaveFile(path, words.data(), REPLAY_BYTES);
-    ResetGameFlag2();
-    gameflag2[0] = 256;
-    gameflag2[1] = 48;
-    gameflag2[SD_SET] = o.set;
-    gameflag2[SD_STAGE] = o.stage;
-    gameflag2[5] = 3;
-    gameflag2[6] = 3;
-    work_save_write();
-
     const bool picture_only = !png_final.empty() && o.draw_last && !o.draw;
     g_draw_enabled = (o.draw || !png_final.empty()) && !picture_only ? 1 : 0;
-    g_scene = 2;
     SetInputSource(nullptr);
     static const RawInput kNoInput = {};
     SetInputSource(&kNoInput);
     g_comfort = o.layer ? 1 : 0;
-    act_init();
+    act_start_playback(o.set, o.stage, words.data());
     if (!png_room.empty() && !WriteRoomPng(png_room)) res.unwritten_pictures.push_back(png_room);
     if (o.on_start) o.on_start();
     res.rooms.push_back(save_data[SD_STAGE]);

@@ -19,8 +19,8 @@ const LegendFamily kFamilies[] = {
     {LEGEND_TILE, 'B', 200, 0, 19},   // B0..Bi: solid hook tiles 200..218; Bj: glass 219
     {LEGEND_TILE, 't', 300, 0, 19},   // t0..th: scenery; ti, tj: updraft 318, 319 (left foot)
     {LEGEND_TILE, 'u', 400, 0, 19},   // u0..uh: scenery; ui, uj: updraft 418, 419 (right foot)
-    {LEGEND_TILE, 'v', 500, 0, 19},   // scenery 500..519
-    {LEGEND_TILE, 'w', 600, 0, 19},   // scenery 600..619
+    {LEGEND_TILE, 'v', 500, 0, 19},   // scenery 500..513; exit marks 514..519
+    {LEGEND_TILE, 'w', 600, 0, 19},   // signs 600..608, 614..619 (609..613 have no art yet)
     {LEGEND_TILE, 'z', 700, 0, 19},   // animated 700..717; zi, zj: animated updraft 718, 719
     {LEGEND_OBJECT, '^', 0, 1, 4},    // ^1..^4: hazards
     {LEGEND_OBJECT, 'd', 0, 5, 6},    // d5, d6: decoration pair
@@ -39,9 +39,37 @@ struct LegendWord {
 };
 
 const LegendWord kWords[] = {
-    {LEGEND_TILE, "..", 0},     {LEGEND_OBJECT, "..", 0},   {LEGEND_SNACK, "..", 0},
-    {LEGEND_OBJECT, "[]", 7},   {LEGEND_OBJECT, "LV", 701}, {LEGEND_OBJECT, "LH", 702},
-    {LEGEND_OBJECT, "KV", 703}, {LEGEND_OBJECT, "KH", 704},
+    {LEGEND_TILE, "..", 0},
+    {LEGEND_OBJECT, "..", 0},
+    {LEGEND_SNACK, "..", 0},
+    {LEGEND_OBJECT, "[]", 7},
+    {LEGEND_OBJECT, "LV", 701},
+    {LEGEND_OBJECT, "LH", 702},
+    {LEGEND_OBJECT, "KV", 703},
+    {LEGEND_OBJECT, "KH", 704},
+    // Signs that teach a verb or a thing, by what they teach (also w0..w8, we..wj).
+    {LEGEND_TILE, "?s", 600}, // swing: left and right while hanging
+    {LEGEND_TILE, "?r", 601}, // release: let go of Z to drop
+    {LEGEND_TILE, "?o", 602}, // off the rope: X while hanging
+    {LEGEND_TILE, "?d", 603}, // diagonal aim: hold a diagonal while Z shoots
+    {LEGEND_TILE, "?i", 604}, // ice and glass: the rope passes
+    {LEGEND_TILE, "?a", 605}, // rising air slows a fall
+    {LEGEND_TILE, "?l", 606}, // lifts carry you
+    {LEGEND_TILE, "?b", 607}, // plank boards: stand on them, the rope passes
+    {LEGEND_TILE, "?h", 608}, // hook blocks: the rope catches a moving block
+    {LEGEND_TILE, "?w", 614}, // walk
+    {LEGEND_TILE, "?u", 615}, // aim up, climb
+    {LEGEND_TILE, "?t", 616}, // throw the rope
+    {LEGEND_TILE, "?j", 617}, // jump
+    {LEGEND_TILE, "?p", 618}, // pause
+    {LEGEND_TILE, "?n", 619}, // a plain board
+    // Exit marks (also vd..vj), each only on the edge it names.
+    {LEGEND_TILE, "<^", MARK_LEFT_ARCH},
+    {LEGEND_TILE, "<<", MARK_LEFT},
+    {LEGEND_TILE, ">^", MARK_RIGHT_ARCH},
+    {LEGEND_TILE, ">>", MARK_RIGHT},
+    {LEGEND_TILE, "^^", MARK_TOP},
+    {LEGEND_TILE, "vv", MARK_BOTTOM},
 };
 
 int32_t index_of_char(char c) {
@@ -63,7 +91,9 @@ int32_t legend_default_lookup(int32_t kind, const std::string& token) {
     for (const LegendFamily& f : kFamilies) {
         if (f.kind != kind || token[0] != f.lead) continue;
         int32_t i = index_of_char(token[1]);
-        if (i >= f.first && i <= f.last) return f.base + i;
+        if (i < f.first || i > f.last) continue;
+        if (kind == LEGEND_TILE && !tile_value_valid(f.base + i)) return -1;
+        return f.base + i;
     }
     return -1;
 }
@@ -75,14 +105,45 @@ void legend_default_list(int32_t kind, std::vector<std::pair<std::string, int32_
     for (const LegendFamily& f : kFamilies) {
         if (f.kind != kind) continue;
         for (int32_t i = f.first; i <= f.last; i++)
-            out->push_back({std::string{f.lead, char_of_index(i)}, f.base + i});
+            if (kind != LEGEND_TILE || tile_value_valid(f.base + i))
+                out->push_back({std::string{f.lead, char_of_index(i)}, f.base + i});
     }
 }
 
 // Sheet cell (v % 100, v / 100): 20 columns; rows 0..7, row 7 being the animated tiles whose
 // other steps fill rows 8..10.
+std::string legend_default_token(int32_t kind, int32_t value) {
+    for (const LegendWord& w : kWords)
+        if (w.kind == kind && w.value == value) return w.token;
+    for (const LegendFamily& f : kFamilies) {
+        int32_t i = value - f.base;
+        if (f.kind != kind || i < f.first || i > f.last) continue;
+        if (kind == LEGEND_TILE && !tile_value_valid(value)) return "";
+        return std::string{f.lead, char_of_index(i)};
+    }
+    return "";
+}
+
+// Sheet cells 609..613 are kept free for more signs and have no art yet.
 bool tile_value_valid(int32_t v) {
-    return v >= 0 && v < 720 && v % 100 < 20;
+    return v >= 0 && v < 720 && v % 100 < 20 && !(v >= 609 && v <= 613);
+}
+
+int32_t exit_mark_edge(int32_t v) {
+    switch (v) {
+    case MARK_TOP:
+        return 0;
+    case MARK_BOTTOM:
+        return 1;
+    case MARK_LEFT_ARCH:
+    case MARK_LEFT:
+        return 2;
+    case MARK_RIGHT_ARCH:
+    case MARK_RIGHT:
+        return 3;
+    default:
+        return -1;
+    }
 }
 
 bool object_kind_valid(int32_t v) {
@@ -93,4 +154,41 @@ bool object_kind_valid(int32_t v) {
 bool snack_code_valid(int32_t v) {
     return (v >= 101 && v <= 110) || (v >= 201 && v <= 206) || (v >= 301 && v <= 304) ||
            (v >= 401 && v <= 404);
+}
+
+int32_t exit_edge_length(int32_t edge) {
+    return edge < 2 ? MAP_COLS : MAP_ROWS;
+}
+
+// Row 0 is above the screen and row 15 under the status band, so a top or bottom exit shows
+// its mark in the row next to the edge row.
+void exit_edge_cells(int32_t edge, int32_t k, int32_t* opening, int32_t* mark) {
+    switch (edge) {
+    case 0:
+        *opening = k;
+        *mark = MAP_COLS + k;
+        break;
+    case 1:
+        *opening = (MAP_ROWS - 1) * MAP_COLS + k;
+        *mark = (MAP_ROWS - 2) * MAP_COLS + k;
+        break;
+    case 2:
+        *opening = *mark = k * MAP_COLS;
+        break;
+    default:
+        *opening = *mark = k * MAP_COLS + MAP_COLS - 1;
+        break;
+    }
+}
+
+bool tile_is_wall(int32_t v) {
+    return v >= 100 && v <= 299;
+}
+
+bool tile_is_hook(int32_t v) {
+    return (v >= 100 && v <= 118) || (v >= 200 && v <= 218);
+}
+
+bool tile_is_slow_fall(int32_t v) {
+    return v == 318 || v == 319 || v == 418 || v == 419 || v == 718 || v == 719;
 }

@@ -20,12 +20,16 @@ std::string trim(const std::string& s) {
 // Every set's chapters in stage order; a chapter runs up to the stage before the next one's first.
 const StageChapter kChapters[] = {
     {0, 1, "demonstration"},
-    {1, 1, "walking and jumping"},
-    {1, 11, "the rope and swinging"},
-    {1, 21, "rope-passing tiles and slow-fall"},
-    {1, 31, "lifts, platforms and hook blocks"},
+    {1, 1, "walking, jumping and the rope"},
+    {1, 11, "swinging and letting go"},
+    {1, 21, "glass and rising air"},
+    {1, 31, "lifts, planks and hook blocks"},
     {1, 41, "everything combined"},
-    {2, 1, "hidden"},
+    {2, 1, "long swings"},
+    {2, 11, "hooks on the move"},
+    {2, 21, "towers and wells"},
+    {2, 31, "hooks among thorns"},
+    {2, 41, "the thorn maze and the last ascent"},
 };
 
 } // namespace

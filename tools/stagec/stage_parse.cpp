@@ -9,7 +9,7 @@ namespace {
 enum { GRID_BACK = 0, GRID_FRONT = 1, GRID_OBJECTS = 2, GRID_SNACKS = 3, GRID_KINDS = 4 };
 
 const char* const kGridName[GRID_KINDS] = {"back", "front", "objects", "snacks"};
-const int32_t kGridRows[GRID_KINDS] = {ROOM_ROWS, ROOM_ROWS, GRID_ROWS, GRID_ROWS};
+const int32_t kGridRows[GRID_KINDS] = {MAP_ROWS, MAP_ROWS, GRID_ROWS, GRID_ROWS};
 const int32_t kGridLegend[GRID_KINDS] = {LEGEND_TILE, LEGEND_TILE, LEGEND_OBJECT, LEGEND_SNACK};
 const char* const kLegendName[LEGEND_KINDS] = {"tile", "object", "snack"};
 const char* const kEdgeName[4] = {"top", "bottom", "left", "right"};
@@ -40,6 +40,8 @@ struct Source {
     int32_t start_line, start_column; // 0 = no start line
     int32_t start_col, start_height;
     int32_t exit_line[4]; // 0 = no exit on that edge
+    int32_t backdrop_line, backdrop_count;
+    int32_t backdrop_column[HD_BACK_COUNT];
 };
 
 bool fail(const Source& s, int32_t line, int32_t column, const std::string& text,
@@ -145,7 +147,7 @@ bool legend_line(Source& s, int32_t line, int32_t kind, const std::vector<Token>
 bool directive(Source& s, int32_t line, const std::vector<Token>& tk, const bool* stage_exists,
                StageRoom* room, StageMessage* err) {
     const std::string& k = tk[0].text;
-    int32_t* hdr = room->back + ROOM_CELLS;
+    int32_t* hdr = room->back + MAP_CELLS;
     if (k == "tile") return legend_line(s, line, LEGEND_TILE, tk, err);
     if (k == "object") return legend_line(s, line, LEGEND_OBJECT, tk, err);
     if (k == "snack") return legend_line(s, line, LEGEND_SNACK, tk, err);
@@ -155,37 +157,40 @@ bool directive(Source& s, int32_t line, const std::vector<Token>& tk, const bool
             return fail(s, line, tk[0].column, "'start' takes a column and a height", err);
         int32_t v[2];
         if (!numbers(s, line, tk, 1, v, 2, err)) return false;
-        if (v[0] >= ROOM_COLS)
+        if (v[0] >= MAP_COLS)
             return fail(s, line, tk[1].column, "start column " + num(v[0]) + " is outside 0..19",
                         err);
-        if (v[1] < 1 || v[1] > ROOM_ROWS - 1)
+        if (v[1] < 1 || v[1] > MAP_ROWS - 1)
             return fail(s, line, tk[2].column, "start height " + num(v[1]) + " is outside 1..15",
                         err);
         s.start_line = line;
         s.start_column = tk[1].column;
         s.start_col = v[0];
         s.start_height = v[1];
-        hdr[HDR_START_COL] = v[0];
-        hdr[HDR_START_HEIGHT] = v[1];
+        hdr[HD_START_COL] = v[0];
+        hdr[HD_START_ROW] = v[1];
         return true;
     }
     if (k == "backdrop") {
-        if (tk.size() != 2 && tk.size() != 1 + HDR_BACKDROP_COUNT)
+        if (tk.size() != 2 && tk.size() != 1 + HD_BACK_COUNT)
             return fail(s, line, tk[0].column,
                         "'backdrop' takes one number (the drawn backdrop) or five (slots 110..114)",
                         err);
-        int32_t v[HDR_BACKDROP_COUNT] = {0, 0, 0, 0, 0};
+        int32_t v[HD_BACK_COUNT] = {0, 0, 0, 0, 0};
         size_t n = tk.size() - 1;
         if (!numbers(s, line, tk, 1, v, n, err)) return false;
         for (size_t i = 0; i < n; i++)
-            if (v[i] > 8)
-                return fail(s, line, tk[1 + i].column, "backdrop " + num(v[i]) + " is outside 0..8",
-                            err);
+            if (v[i] > BACKDROP_LAST)
+                return fail(s, line, tk[1 + i].column,
+                            "backdrop " + num(v[i]) + " is outside 0.." + num(BACKDROP_LAST), err);
+        s.backdrop_line = line;
+        s.backdrop_count = int32_t(n);
+        for (size_t i = 0; i < n; i++) s.backdrop_column[i] = tk[1 + i].column;
         if (n == 1) {
             v[3] = v[0]; // the one drawn backdrop is slot 113
             v[0] = 0;
         }
-        for (int32_t i = 0; i < HDR_BACKDROP_COUNT; i++) hdr[HDR_BACKDROP + i] = v[i];
+        for (int32_t i = 0; i < HD_BACK_COUNT; i++) hdr[HD_BACK0 + i] = v[i];
         return true;
     }
     // exit EDGE N
@@ -209,8 +214,8 @@ bool directive(Source& s, int32_t line, const std::vector<Token>& tk, const bool
                         ", which is not in this set",
                     err);
     s.exit_line[edge] = line;
-    hdr[HDR_TOP_ON + 2 * edge] = 1;
-    hdr[HDR_TOP_TO + 2 * edge] = to;
+    hdr[HD_TOP + 2 * edge] = 1;
+    hdr[HD_TOP_TO + 2 * edge] = to;
     return true;
 }
 
@@ -245,9 +250,9 @@ bool read_lines(Source& s, const std::string& text, const bool* stage_exists, St
                             "unexpected text after the row (cells are written without blanks)",
                             err);
             const Token& r = tk[0];
-            if (r.text.size() != 2 * ROOM_COLS) {
-                int32_t at = r.text.size() > 2 * ROOM_COLS ? r.column + 2 * ROOM_COLS
-                                                           : r.column + int32_t(r.text.size());
+            if (r.text.size() != 2 * MAP_COLS) {
+                int32_t at = r.text.size() > 2 * MAP_COLS ? r.column + 2 * MAP_COLS
+                                                          : r.column + int32_t(r.text.size());
                 return fail(s, line_no, at,
                             "row has " + num(int32_t(r.text.size())) +
                                 " characters, expected 40 (20 cells of 2)",
@@ -293,14 +298,14 @@ bool resolve_grids(const Source& s, StageRoom* room, StageMessage* err) {
         int32_t kind = kGridLegend[g];
         for (int32_t r = 0; r < kGridRows[g]; r++) {
             const GridRow& row = s.rows[g][r];
-            for (int32_t c = 0; c < ROOM_COLS; c++) {
+            for (int32_t c = 0; c < MAP_COLS; c++) {
                 std::string t = row.text.substr(2 * c, 2);
                 int32_t v = lookup(s, kind, t);
                 if (v < 0)
                     return fail(s, row.line, row.column + 2 * c,
                                 std::string("unknown ") + kLegendName[kind] + " token '" + t + "'",
                                 err);
-                dest[g][r * ROOM_COLS + c] = v;
+                dest[g][r * MAP_COLS + c] = v;
             }
         }
     }
@@ -316,9 +321,9 @@ bool check_counts(const Source& s, const StageRoom& room, StageMessage* err) {
     const char* what[2] = {"objects", "snacks"};
     for (int32_t k = 0; k < 2; k++) {
         int32_t n = 0;
-        for (int32_t c = 0; c < ROOM_COLS; c++)
+        for (int32_t c = 0; c < MAP_COLS; c++)
             for (int32_t r = 0; r < GRID_ROWS; r++) {
-                if (!grid[k][r * ROOM_COLS + c]) continue;
+                if (!grid[k][r * MAP_COLS + c]) continue;
                 if (++n <= limit[k]) continue;
                 const GridRow& row = s.rows[which[k]][r];
                 return fail(s, row.line, row.column + 2 * c,
@@ -335,20 +340,66 @@ bool check_counts(const Source& s, const StageRoom& room, StageMessage* err) {
                 "the snack grid is empty: the room would be cleared as soon as it is entered", err);
 }
 
+const char* const kMarkTokens[4] = {"'^^'", "'vv'", "'<<', or '<^' at the top of a doorway",
+                                    "'>>', or '>^' at the top of a doorway"};
+const char* const kMarkLine[4] = {"row 1, under an open cell of row 0",
+                                  "row 14, over an open cell of row 15", "column 0", "column 19"};
+
+// A room edge that leads on must not look like a pit or a wall: every cell where the player
+// crosses it shows that edge's exit mark, and a mark stands nowhere else. Cells of rising air
+// keep their tile (a mark there would change the room).
+bool check_exit_marks(const Source& s, const StageRoom& room, StageMessage* err) {
+    const int32_t* back = room.back;
+    const int32_t* hdr = back + MAP_CELLS;
+    auto at = [&](int32_t cell, const std::string& text) {
+        const GridRow& row = s.rows[GRID_BACK][cell / MAP_COLS];
+        return fail(s, row.line, row.column + 2 * (cell % MAP_COLS), text, err);
+    };
+    for (int32_t cell = 0; cell < MAP_CELLS; cell++) {
+        int32_t e = exit_mark_edge(back[cell]);
+        if (e < 0) continue;
+        std::string what = std::string("a ") + kEdgeName[e] + " exit mark";
+        if (!hdr[HD_TOP + 2 * e])
+            return at(cell, what + " in a room whose " + kEdgeName[e] + " edge is no exit");
+        bool placed = false;
+        for (int32_t k = 0; k < exit_edge_length(e); k++) {
+            int32_t opening, mark;
+            exit_edge_cells(e, k, &opening, &mark);
+            placed = placed || (mark == cell && !tile_is_wall(back[opening]));
+        }
+        if (!placed) return at(cell, what + " stands only in " + kMarkLine[e]);
+    }
+    for (int32_t e = 0; e < 4; e++) {
+        if (!hdr[HD_TOP + 2 * e]) continue;
+        for (int32_t k = 0; k < exit_edge_length(e); k++) {
+            int32_t opening, mark;
+            exit_edge_cells(e, k, &opening, &mark);
+            int32_t v = back[mark];
+            if (tile_is_wall(back[opening]) || tile_is_wall(v) || tile_is_slow_fall(v)) continue;
+            if (exit_mark_edge(v) == e) continue;
+            std::string where = e < 2 ? "column " + num(k) : "row " + num(k);
+            return at(mark, std::string("the ") + kEdgeName[e] + " edge is an exit, open at " +
+                                where + ": this cell needs a " + kEdgeName[e] + " exit mark (" +
+                                kMarkTokens[e] + ")");
+        }
+    }
+    return true;
+}
+
 bool check_start(const Source& s, const StageRoom& room, StageMessage* err) {
     // The start cell is the one the standing sprite fills: row 15 - height.
-    int32_t cell = (ROOM_ROWS - 1 - s.start_height) * ROOM_COLS + s.start_col;
+    int32_t cell = (MAP_ROWS - 1 - s.start_height) * MAP_COLS + s.start_col;
     std::string where =
         "start position column " + num(s.start_col) + " height " + num(s.start_height);
     int32_t t = room.back[cell];
-    if (t >= 100 && t <= 299)
+    if (is_wall_tile(t))
         return fail(s, s.start_line, s.start_column,
                     where + " is inside a wall tile (" + num(t) + ")", err);
     int32_t o = room.objects[cell];
-    if (o == 7 || (o >= 500 && o <= 699))
+    if (is_block_object(o))
         return fail(s, s.start_line, s.start_column,
                     where + " is inside a solid object (" + num(o) + ")", err);
-    if (o >= 1 && o <= 4)
+    if (is_hazard_object(o))
         return fail(s, s.start_line, s.start_column, where + " is on a hazard (" + num(o) + ")",
                     err);
     return true;
@@ -361,21 +412,42 @@ std::string stage_message_format(const StageMessage& m) {
     return m.file + ":" + std::to_string(m.line) + ":" + std::to_string(m.column) + ": " + m.text;
 }
 
-int32_t stage_parse(const std::string& file, const std::string& text, const bool* stage_exists,
-                    StageRoom* room, StageMessage* err) {
+int32_t stage_parse_layout(const std::string& file, const std::string& text,
+                           const bool* stage_exists, bool check_marks, StageRoom* room,
+                           StageLayout* layout, StageMessage* err) {
     Source s;
     s.file = &file;
     memset(s.grid_line, 0, sizeof s.grid_line);
     memset(s.exit_line, 0, sizeof s.exit_line);
     s.start_line = s.start_column = s.start_col = s.start_height = 0;
+    s.backdrop_line = s.backdrop_count = 0;
+    memset(s.backdrop_column, 0, sizeof s.backdrop_column);
     StageRoom r;
     memset(&r, 0, sizeof r);
     if (!read_lines(s, text, stage_exists, &r, err)) return -1;
     if (!resolve_grids(s, &r, err)) return -1;
     if (!check_counts(s, r, err)) return -1;
     if (!check_start(s, r, err)) return -1;
+    if (check_marks && !check_exit_marks(s, r, err)) return -1;
     *room = r;
+    if (layout) {
+        for (int32_t i = 0; i < MAP_ROWS; i++) {
+            layout->back_line[i] = s.rows[GRID_BACK][i].line;
+            layout->back_column[i] = s.rows[GRID_BACK][i].column;
+            layout->front_line[i] = s.rows[GRID_FRONT][i].line;
+            layout->front_column[i] = s.rows[GRID_FRONT][i].column;
+        }
+        layout->backdrop_line = s.backdrop_line;
+        layout->backdrop_count = s.backdrop_count;
+        memcpy(layout->backdrop_column, s.backdrop_column, sizeof s.backdrop_column);
+        layout->back_keyword_line = s.grid_line[GRID_BACK];
+    }
     return 0;
+}
+
+int32_t stage_parse(const std::string& file, const std::string& text, const bool* stage_exists,
+                    StageRoom* room, StageMessage* err) {
+    return stage_parse_layout(file, text, stage_exists, true, room, nullptr, err);
 }
 
 int32_t stage_number_from_name(const std::string& name) {

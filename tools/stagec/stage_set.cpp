@@ -136,17 +136,15 @@ void remove_stale(const fs::path& out, const SetJob& j) {
     }
 }
 
-} // namespace
-
-int32_t stagec_run(const std::vector<std::string>& paths, const std::string& out_root,
-                   std::vector<StageMessage>* msgs) {
-    size_t first_msg = msgs->size();
-    std::vector<SetJob> jobs;
-    jobs.reserve(paths.size());
+// Sorts the paths into set jobs (a directory: all its stages; a file: that stage); a path that
+// is neither gets a message.
+void collect_jobs(const std::vector<std::string>& paths, std::vector<SetJob>* jobs,
+                  std::vector<StageMessage>* msgs) {
+    jobs->reserve(paths.size());
     for (const std::string& p : paths) {
         std::error_code ec;
         if (fs::is_directory(p, ec)) {
-            SetJob* j = job_for(&jobs, p, msgs);
+            SetJob* j = job_for(jobs, p, msgs);
             if (!j) continue;
             j->whole = true;
             j->stages.clear();
@@ -160,10 +158,54 @@ int32_t stagec_run(const std::vector<std::string>& paths, const std::string& out
             continue;
         }
         SetJob* j = job_for(
-            &jobs, fs::path(p).parent_path().empty() ? "." : fs::path(p).parent_path(), msgs);
+            jobs, fs::path(p).parent_path().empty() ? "." : fs::path(p).parent_path(), msgs);
         if (j && std::find(j->stages.begin(), j->stages.end(), n) == j->stages.end())
             j->stages.push_back(n);
     }
+}
+
+std::string stage_file(const SetJob& j, int32_t n) {
+    return (j.dir / (std::to_string(n) + ".stage")).string();
+}
+
+} // namespace
+
+int32_t stagec_restyle_run(const std::vector<std::string>& paths, std::vector<std::string>* changed,
+                           std::vector<StageMessage>* msgs) {
+    size_t first_msg = msgs->size();
+    std::vector<SetJob> jobs;
+    collect_jobs(paths, &jobs, msgs);
+    std::vector<std::pair<std::string, std::string>> rewrites;
+    for (const SetJob& j : jobs)
+        for (int32_t n : j.stages) {
+            std::string file = stage_file(j, n), text, out;
+            if (read_text_file(file, &text) != 0) {
+                note(msgs, file, "cannot read the file");
+                continue;
+            }
+            StageMessage err;
+            if (stage_restyle(file, text, j.set, n, j.exists, &out, &err) != 0)
+                msgs->push_back(err);
+            else if (out != text)
+                rewrites.push_back({file, out});
+        }
+    int32_t errors = int32_t(msgs->size() - first_msg);
+    if (errors) return errors;
+    for (const auto& w : rewrites) {
+        if (write_file_atomic(w.first, w.second.data(), w.second.size()) != 0) {
+            note(msgs, w.first, "cannot write the file");
+            return 1;
+        }
+        changed->push_back(w.first);
+    }
+    return 0;
+}
+
+int32_t stagec_run(const std::vector<std::string>& paths, const std::string& out_root,
+                   std::vector<StageMessage>* msgs) {
+    size_t first_msg = msgs->size();
+    std::vector<SetJob> jobs;
+    collect_jobs(paths, &jobs, msgs);
 
     // 1. Read and check everything.
     std::vector<Compiled> done;
@@ -171,7 +213,7 @@ int32_t stagec_run(const std::vector<std::string>& paths, const std::string& out
         if (!check_no_gaps(j, msgs)) continue;
         read_names(&j, msgs);
         for (int32_t n : j.stages) {
-            std::string file = (j.dir / (std::to_string(n) + ".stage")).string();
+            std::string file = stage_file(j, n);
             std::string text;
             if (read_text_file(file, &text) != 0) {
                 note(msgs, file, "cannot read the file");

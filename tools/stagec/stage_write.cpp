@@ -48,7 +48,7 @@ int32_t stage_write(const std::string& dir, int32_t n, const StageRoom& room, St
         int32_t count;
     } files[4] = {
         {"1_", room.back, BACK_FILE_WORDS},
-        {"2_", room.front, ROOM_CELLS},
+        {"2_", room.front, MAP_CELLS},
         {"i1_", room.objects, GRID_CELLS},
         {"e1_", room.snacks, GRID_CELLS},
     };

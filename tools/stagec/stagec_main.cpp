@@ -9,10 +9,13 @@ namespace {
 void usage() {
     fprintf(stderr,
             "usage: stagec [-o OUTPUT] SET_DIR|STAGE_FILE...\n"
+            "       stagec --restyle SET_DIR|STAGE_FILE...\n"
             "       stagec --legend\n"
             "Compiles every N.stage of each set directory (named by its set number), or the\n"
             "given stage files, into OUTPUT/data/<set>/ (OUTPUT defaults to the current\n"
-            "directory). Nothing is written unless every source is valid.\n");
+            "directory). Nothing is written unless every source is valid.\n"
+            "--restyle rewrites the sources in place in their chapter's look (backdrop, solid\n"
+            "tiles by their neighbours, caps, exit marks); nothing else in them changes.\n");
 }
 
 void print_legend() {
@@ -29,7 +32,12 @@ void print_legend() {
 int main(int argc, char** argv) {
     std::string out = ".";
     std::vector<std::string> paths;
+    bool restyle = false;
     for (int i = 1; i < argc; i++) {
+        if (!strcmp(argv[i], "--restyle")) {
+            restyle = true;
+            continue;
+        }
         if (!strcmp(argv[i], "--legend")) {
             print_legend();
             return 0;
@@ -49,6 +57,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::vector<StageMessage> msgs;
+    if (restyle) {
+        std::vector<std::string> changed;
+        int32_t errors = stagec_restyle_run(paths, &changed, &msgs);
+        for (const StageMessage& m : msgs) fprintf(stderr, "%s\n", stage_message_format(m).c_str());
+        if (errors) {
+            fprintf(stderr, "stagec: %d error(s); no source rewritten\n", errors);
+            return 1;
+        }
+        for (const std::string& f : changed) printf("restyled %s\n", f.c_str());
+        return 0;
+    }
     int32_t errors = stagec_run(paths, out, &msgs);
     for (const StageMessage& m : msgs) fprintf(stderr, "%s\n", stage_message_format(m).c_str());
     if (errors) {

@@ -22,77 +22,10 @@
 #include <unordered_set>
 
 #include "act/act.h"
+#include "moves.h"
 #include "world.h"
 
 namespace {
-
-// ---- Input words -------------------------------------------------------------------------
-
-enum : int32_t {
-    W_L = 1,
-    W_R = 10,
-    W_U = 100,
-    W_D = 1000,
-    W_G = 10000,
-    W_J = 100000,
-    W_PUSH = 1100000, // pushed, and so held
-};
-
-enum Kind : uint8_t { K_MOVE, K_JUMP, K_SHOOT, K_SWING, K_DROP, K_JUMPOFF };
-
-// A macro action: one key combination held for up to `stops[last]` frames; a state is kept
-// after each stop. A shot ends as soon as the rope hooks and is kept only then.
-struct Family {
-    uint8_t kind;
-    int32_t dir;
-    uint16_t stops[5];
-};
-
-int32_t macro_word(uint8_t kind, int32_t dir, int32_t i) {
-    switch (kind) {
-    case K_JUMP:
-        return i == 0 ? dir + W_PUSH : dir;
-    case K_SHOOT:
-    case K_SWING:
-        return W_G + dir;
-    case K_JUMPOFF:
-        return i == 0 ? W_G + dir + W_PUSH : dir;
-    default:
-        return dir;
-    }
-}
-
-const int32_t kAims[] = {W_U, W_U + W_L, W_U + W_R, W_L, W_R, W_D + W_L, W_D + W_R, W_D, 0};
-const int32_t kWalks[] = {0, W_L, W_R};
-
-std::vector<Family> free_families() {
-    std::vector<Family> f;
-    f.push_back({K_MOVE, W_L, {4, 10, 20, 40, 0}});
-    f.push_back({K_MOVE, W_R, {4, 10, 20, 40, 0}});
-    f.push_back({K_MOVE, 0, {10, 30, 0, 0, 0}});
-    for (int32_t h : kWalks) f.push_back({K_JUMP, h, {6, 14, 26, 40, 0}});
-    for (int32_t a : kAims) f.push_back({K_SHOOT, a, {8, 0, 0, 0, 0}});
-    return f;
-}
-
-std::vector<Family> hanging_families() {
-    std::vector<Family> f;
-    for (int32_t a : kAims) {
-        if (a == 0)
-            f.push_back({K_SWING, 0, {10, 30, 0, 0, 0}});
-        else
-            f.push_back({K_SWING, a, {6, 16, 32, 0, 0}});
-    }
-    for (int32_t h : kWalks) f.push_back({K_DROP, h, {2, 8, 16, 30, 0}});
-    for (int32_t h : kWalks) f.push_back({K_JUMPOFF, h, {6, 14, 26, 40, 0}});
-    return f;
-}
-
-uint16_t family_max(const Family& f) {
-    uint16_t m = 0;
-    for (uint16_t s : f.stops) m = s > m ? s : m;
-    return m;
-}
 
 // ---- States ------------------------------------------------------------------------------
 
@@ -119,52 +52,9 @@ bool better(const NodeInfo& a, const NodeInfo& b) {
     return a.tie < b.tie;
 }
 
-uint64_t mix(uint64_t h, int64_t v) {
-    h ^= (uint64_t)v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-    h *= 0xbf58476d1ce4e5b9ull;
-    return h ^ (h >> 31);
-}
-
-int32_t floor_div(int32_t a, int32_t b) {
-    return a >= 0 ? a / b : -((-a + b - 1) / b);
-}
-
-uint32_t snack_mask() {
-    uint32_t m = 0;
-    for (int i = 0; i < ENEMY_USED; i++)
-        if (enemy[i][E_ACTIVE] == 1) m |= 1u << i;
-    return m;
-}
-
-// The drawn size of a snack by size class, for the distance to its centre (scoring only).
-int32_t snack_size(int32_t size_class) {
-    static const int32_t kSize[7] = {32, 32, 48, 64, 128, 128, 128};
-    return size_class >= 1 && size_class <= 6 ? kSize[size_class] : 32;
-}
-
-// Snacks a room starts with: the non-zero cells of its snack grid as the game reads them
-// (at most 20 are placed). Read from the room's file, never from the live tables.
-int32_t room_snacks(int32_t set, int32_t n) {
-    static std::unordered_map<int64_t, int32_t> cache;
-    const int64_t k = (int64_t)set << 32 | (uint32_t)n;
-    auto it = cache.find(k);
-    if (it != cache.end()) return it->second;
-    char path[128];
-    snprintf(path, sizeof path, "data/%d/e1_%d.map", (int)set, (int)n);
-    int32_t count = 0;
-    if (FILE* f = fopen(path, "rb")) {
-        int32_t cells[MAP_COLS * GRID_ROWS] = {};
-        size_t got = fread(cells, sizeof cells[0], MAP_COLS * GRID_ROWS, f);
-        fclose(f);
-        for (size_t i = 0; i < got; i++) count += cells[i] != 0;
-    }
-    if (count > ENEMY_USED) count = ENEMY_USED;
-    cache[k] = count;
-    return count;
-}
-
 struct Scoring {
     int32_t set;
+    int32_t other_room; // the start room when only a clear of another room counts, else -1
     bool require_rope;
     int32_t grain;
     int32_t explore; // pixels of distance a state loses for each state kept in its cell before
@@ -187,50 +77,30 @@ void evaluate(const Scoring& s, NodeInfo* c) {
     }
     c->remaining = remaining;
     c->dist = best < 0 ? 0 : (int32_t)std::sqrt((double)best);
-    const int32_t g = s.grain > 0 ? s.grain : 1;
-    const uint32_t mask = snack_mask();
-    const bool hanging = player[P_HANGING] != 0;
-    uint64_t h = mix(0, save_data[SD_STAGE]);
-    h = mix(h, mask);
-    h = mix(h, floor_div(player[P_X], g));
-    h = mix(h, floor_div(player[P_Y], g));
-    h = mix(h, player[P_VSPEED]);
-    h = mix(h, player[P_FALL_TICK] / 3);
-    h = mix(h, hanging);
-    h = mix(h, player[P_ROPE_LOCKED]);
-    h = mix(h, player[P_STATE] == PS_AIR);
-    if (hanging) {
-        h = mix(h, player[P_ROPE_ANGLE]);
-        h = mix(h, player[P_ROPE_LEN] / 4);
-        h = mix(h, player[P_SWING_LATCH]);
-        h = mix(h, floor_div(player[P_ANCHOR_X], g));
-        h = mix(h, floor_div(player[P_ANCHOR_Y], g));
-    } else {
-        h = mix(h, player[P_ROPE_LEN] > 40);
-    }
-    // Moving objects make the moment matter.
-    for (int i = 0; i < ITEM_RECORDS; i++) {
-        const int32_t* o = item[i];
-        if (o[I_ACTIVE] != 1 || o[I_KIND] < 701 || o[I_KIND] > 704) continue;
-        h = mix(h, floor_div(o[I_X], 8));
-        h = mix(h, floor_div(o[I_Y], 8));
-        h = mix(h, o[I_TRAVEL_DIR]);
-    }
-    c->key = h;
-    uint64_t cell = mix(0, save_data[SD_STAGE]);
-    cell = mix(cell, mask);
-    cell = mix(cell, floor_div(player[P_X], 32));
-    cell = mix(cell, floor_div(player[P_Y], 32));
-    cell = mix(cell, hanging);
+    c->key = StateKey(s.grain, true);
+    const uint64_t cell = CellKey();
     c->cell = cell;
 
     // Most snacks eaten in the room, then the nearest snack; a cell the beam has kept many
     // states of counts as farther away, which moves the beam on when it is stuck near a snack
     // it cannot reach from there. Eaten, not left: a room entered through an exit starts
     // level with the one left, whatever its number of snacks.
-    const int32_t eaten = room_snacks(s.set, save_data[SD_STAGE]) - remaining;
-    int64_t score =
-        (int64_t)eaten * 1000000 - (int64_t)remaining * 1000 - (int64_t)c->dist * 256 - c->frames;
+    int32_t eaten = RoomSnacks(s.set, save_data[SD_STAGE]) - remaining;
+    int64_t score;
+    if (s.other_room >= 0) {
+        // Looking for a clear of another room: the snacks of the start room do not count, and
+        // any other room is better than it.
+        const bool away = save_data[SD_STAGE] != s.other_room;
+        if (!away) {
+            eaten = 0;
+            c->dist = 0;
+        }
+        score =
+            (away ? 50000000 : 0) + (int64_t)eaten * 1000000 - (int64_t)c->dist * 256 - c->frames;
+    } else {
+        score = (int64_t)eaten * 1000000 - (int64_t)remaining * 1000 - (int64_t)c->dist * 256 -
+                c->frames;
+    }
     if (s.require_rope && c->hooks == 0) score -= 500000;
     if (s.cell_visits) {
         auto it = s.cell_visits->find(cell);
@@ -381,6 +251,7 @@ struct Worker {
 
     void offer_clear(NodeInfo& c) {
         if (opt->require_rope && c.hooks == 0) return;
+        if (opt->other_room && save_data[SD_STAGE] == opt->stage) return;
         if (!has_cleared || c.frames < cleared.frames ||
             (c.frames == cleared.frames && c.tie < cleared.tie)) {
             cleared = c;
@@ -398,15 +269,15 @@ struct Worker {
         for (size_t fi = 0; fi < fams.size(); fi++) {
             const Family& f = fams[fi];
             // A push needs the jump key up in the frame before.
-            if ((f.kind == K_JUMP || f.kind == K_JUMPOFF) && (p.last_word / W_J) % 10) continue;
-            if (f.kind == K_SHOOT && opt->no_rope) continue;
+            if ((f.kind == K_JUMP || f.kind == K_JUMPOFF) && replay_word_has(p.last_word, RK_JUMP))
+                continue;
             if (dirty) WorldRestore(snap);
             dirty = true;
-            uint16_t max = family_max(f);
+            uint16_t max = MoveLength(f);
             int32_t hooks = p.hooks;
             size_t stop = 0;
             for (int32_t i = 0; i < max; i++) {
-                const int32_t word = macro_word(f.kind, f.dir, i);
+                const int32_t word = MoveWord(f.kind, f.dir, i);
                 const bool was_hanging = player[P_HANGING] != 0;
                 WorldOutcome o = WorldStep(word);
                 stepped++;
@@ -433,7 +304,7 @@ struct Worker {
                     while (stop < 5 && f.stops[stop] && f.stops[stop] < i + 1) stop++;
                     keep = stop < 5 && f.stops[stop] == i + 1;
                 }
-                if (keep && snack_mask() == 0) {
+                if (keep && SnackMask() == 0) {
                     // The last snack went this frame: the next frame clears, whatever the
                     // input. That frame is played instead of keeping the state.
                     keep = false;
@@ -509,9 +380,12 @@ void worker_main(const SearchOptions& opt, Shared& sh, int32_t id, int cmd_fd, i
     w.opt = &opt;
     w.sh = &sh;
     w.id = id;
-    w.scoring = {opt.set, opt.require_rope, opt.grain, opt.explore, &w.cell_visits};
-    w.free_f = free_families();
-    w.hang_f = hanging_families();
+    w.scoring = {opt.set,          opt.other_room ? opt.stage : -1,
+                 opt.require_rope, opt.grain,
+                 opt.explore,      &w.cell_visits};
+    const uint32_t banned = opt.banned | (opt.no_rope ? (uint32_t)VERB_ROPE : 0u);
+    w.free_f = FreeMoves(banned);
+    w.hang_f = HangingMoves(banned);
     bool ok = w.start();
     char c = ok ? 'R' : 'X';
     if (write(done_fd, &c, 1) != 1) _exit(1);
@@ -542,7 +416,7 @@ std::vector<int32_t> path_words(const std::vector<History>& hist, int32_t h) {
     std::vector<int32_t> rev;
     for (; h >= 0; h = hist[h].parent) {
         const History& e = hist[h];
-        for (int32_t i = e.len - 1; i >= 0; i--) rev.push_back(macro_word(e.kind, e.dir, i));
+        for (int32_t i = e.len - 1; i >= 0; i--) rev.push_back(MoveWord(e.kind, e.dir, i));
     }
     std::reverse(rev.begin(), rev.end());
     return rev;
@@ -581,7 +455,8 @@ double since(std::chrono::steady_clock::time_point t0) {
 
 // One search with a fixed beam until a clear, the end of the states or the time budget.
 // *truncated tells whether some round had more new states than it could keep.
-SearchResult search_once(const SearchOptions& opt, int32_t beam, double seconds, bool* truncated) {
+SearchResult search_once(const SearchOptions& opt, int32_t beam, double seconds,
+                         int64_t frames_left, bool* truncated) {
     SearchResult res;
     *truncated = false;
     const auto t0 = std::chrono::steady_clock::now();
@@ -696,7 +571,7 @@ SearchResult search_once(const SearchOptions& opt, int32_t beam, double seconds,
             const NodeInfo& par = sh.parent_info[best_clear->parent];
             std::vector<int32_t> w = path_words(hist, par.parent);
             for (int32_t i = 0; i < best_clear->len; i++)
-                w.push_back(macro_word(best_clear->kind, best_clear->dir, i));
+                w.push_back(MoveWord(best_clear->kind, best_clear->dir, i));
             res.words = prefix;
             res.words.insert(res.words.end(), w.begin(), w.end());
             res.frames = best_clear->frames;
@@ -779,6 +654,10 @@ SearchResult search_once(const SearchOptions& opt, int32_t beam, double seconds,
             res.message = "time is up";
             return finish(res);
         }
+        if (frames_left > 0 && res.frames_stepped >= frames_left) {
+            res.message = "frames spent";
+            return finish(res);
+        }
     }
 }
 
@@ -796,8 +675,9 @@ SearchResult StageSearch(const SearchOptions& opt) {
     int32_t beam = opt.beam < 1 ? 1 : opt.beam;
     for (;;) {
         const double left = opt.seconds - since(t0);
+        const int64_t frames_left = opt.max_frames > 0 ? opt.max_frames - total.frames_stepped : 0;
         bool truncated = false;
-        SearchResult r = search_once(opt, beam, left, &truncated);
+        SearchResult r = search_once(opt, beam, left, frames_left, &truncated);
         r.rounds += total.rounds;
         r.states += total.states;
         r.frames_stepped += total.frames_stepped;
@@ -811,6 +691,11 @@ SearchResult StageSearch(const SearchOptions& opt) {
         if (since(t0) >= opt.seconds) {
             total.exhausted = false;
             total.message = "time is up";
+            break;
+        }
+        if (opt.max_frames > 0 && total.frames_stepped >= opt.max_frames) {
+            total.exhausted = false;
+            total.message = "frames spent";
             break;
         }
         // A wider beam than this holds more than 600 MiB of states in one round.
@@ -827,5 +712,7 @@ SearchResult StageSearch(const SearchOptions& opt) {
     sigaction(SIGPIPE, &old_pipe, nullptr);
     if (!total.found && total.message == "time is up")
         total.message = "no solution found within " + std::to_string((int)opt.seconds) + " s";
+    if (!total.found && total.message == "frames spent")
+        total.message = "no solution found within " + std::to_string(opt.max_frames) + " frames";
     return total;
 }

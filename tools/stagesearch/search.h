@@ -18,6 +18,10 @@ struct SearchOptions {
     int32_t explore = 8;         // pixels a cell seems farther for each state kept in it
     bool require_rope = false;   // only a solution that hooks the rope at least once
     bool no_rope = false;        // never press the rope key (does the stage need the rope?)
+    uint32_t banned = 0;         // verbs never used (moves.h); VERB_ROPE is no_rope
+    bool other_room = false;     // only a clear of a room other than the start room counts
+    int64_t max_frames = 0;      // budget in frames stepped by all workers (0: none); unlike
+                                 // the time, it gives the same outcome on any machine
     bool verbose = false;        // a progress line per round on stderr
 };
 

@@ -5,6 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "formats.h"
+#include "moves.h"
+#include "prove.h"
 #include "replay_io.h"
 #include "runner_core.h"
 #include "search.h"
@@ -26,6 +29,14 @@ void usage() {
             "  --prefix F        compact replay text to start from; the search goes on after it\n"
             "  --require-rope    accept only a solution that hooks the rope\n"
             "  --no-rope         never use the rope (a stage that needs it has no solution)\n"
+            "  --ban VERBS       never use these verbs, a comma list of rope, jumpoff (jump off\n"
+            "                    the rope), diagonal (shoot it with a diagonal held), swing\n"
+            "                    (a direction held while hanging), jump\n"
+            "  --other-room      only a clear of a room other than the start room counts\n"
+            "  --max-frames N    stop after N frames stepped (the same outcome on any machine)\n"
+            "  --prove           try every reachable state, without a beam: a proof that there\n"
+            "                    is no solution, or the one of fewest moves; the default with\n"
+            "                    --no-rope, --ban and --other-room unless --beam is given\n"
             "  --per-cell K      states kept per 32-pixel cell in a round (4)\n"
             "  --grain PX        positions closer than PX count as one state (4)\n"
             "  --explore PX      how much farther a cell seems for each state kept in it (8)\n"
@@ -33,6 +44,8 @@ void usage() {
             "--trace prints the player's state after every frame of a replay; --check-restore\n"
             "plays a replay straight and through captured and restored states and names the\n"
             "first global that differs.\n"
+            "The last line says how it ended: 'result: cleared ...', or 'result: no solution\n"
+            "found (...)', which says 'every reachable state was tried' when that is proven.\n"
             "Exit status: 0 solved (restore matches), 1 no solution, 2 bad use or error,\n"
             "3 a solution the runner does not confirm (a fault of the capture).\n");
 }
@@ -42,8 +55,8 @@ void count_inputs(const std::vector<int32_t>& w, int32_t* jumps, int32_t* shots)
     *jumps = *shots = 0;
     int32_t prev = 0;
     for (size_t i = 1; i < w.size(); i++) {
-        if ((w[i] / 1000000) % 10) ++*jumps;
-        if ((w[i] / 10000) % 10 && !((prev / 10000) % 10)) ++*shots;
+        if (replay_word_has(w[i], RK_JUMP_PUSH)) ++*jumps;
+        if (replay_word_has(w[i], RK_ROPE) && !replay_word_has(prev, RK_ROPE)) ++*shots;
         prev = w[i];
     }
 }
@@ -113,7 +126,7 @@ int check_restore(const SearchOptions& o, const std::string& path) {
 int main(int argc, char** argv) {
     SearchOptions o;
     std::string out, prefix, check, trace_path;
-    bool have_stage = false;
+    bool have_stage = false, prove = false, have_beam = false;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
         if (a == "--require-rope") {
@@ -126,6 +139,14 @@ int main(int argc, char** argv) {
         }
         if (a == "--verbose") {
             o.verbose = true;
+            continue;
+        }
+        if (a == "--other-room") {
+            o.other_room = true;
+            continue;
+        }
+        if (a == "--prove") {
+            prove = true;
             continue;
         }
         if (a == "-h" || a == "--help") {
@@ -150,6 +171,14 @@ int main(int argc, char** argv) {
             ok = *v && !*end && o.seconds > 0;
         } else if (a == "--beam") {
             ok = parse_int(v, 1, 25600, &o.beam);
+            have_beam = true;
+        } else if (a == "--ban") {
+            ok = ParseVerbs(v, &o.banned);
+        } else if (a == "--max-frames") {
+            char* end = nullptr;
+            const long long n = strtoll(v, &end, 10);
+            ok = *v && !*end && n > 0;
+            o.max_frames = n;
         } else if (a == "--threads") {
             ok = parse_int(v, 1, 64, &o.workers);
         } else if (a == "--per-cell") {
@@ -174,7 +203,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (o.require_rope && o.no_rope) {
+    if (o.no_rope) o.banned |= VERB_ROPE;
+    if (o.require_rope && (o.banned & VERB_ROPE)) {
         fprintf(stderr, "stagesearch: --require-rope and --no-rope exclude each other\n");
         return 2;
     }
@@ -194,7 +224,37 @@ int main(int argc, char** argv) {
         o.prefix.resize((size_t)frames + 1);
     }
 
-    SearchResult r = StageSearch(o);
+    if (!have_beam && (o.banned || o.other_room)) prove = true;
+    if (prove && !o.prefix.empty()) {
+        fprintf(stderr, "stagesearch: --prove starts from the stage's start; no --prefix\n");
+        return 2;
+    }
+    SearchResult r;
+    if (prove) {
+        ProveOptions po;
+        po.data_tree = o.data_tree;
+        po.set = o.set;
+        po.stage = o.stage;
+        po.banned = o.banned;
+        po.other_room = o.other_room;
+        po.max_frames = o.max_frames;
+        po.seconds = o.seconds;
+        po.grain = o.grain;
+        po.verbose = o.verbose;
+        ProveResult p = StageProve(po);
+        r.found = p.verdict == PV_FOUND;
+        r.exhausted = p.verdict == PV_NO_CLEAR;
+        r.error = p.verdict == PV_ERROR;
+        r.message = p.message;
+        r.words = p.words;
+        r.frames = p.frames;
+        r.rounds = p.rounds;
+        r.frames_stepped = p.frames_stepped;
+        r.states = p.states;
+        r.seconds = p.seconds;
+    } else {
+        r = StageSearch(o);
+    }
     fprintf(stderr, "searched %d rounds, %lld states, %lld frames in %.1f s (%.0f frames/s)\n",
             r.rounds, (long long)r.states, (long long)r.frames_stepped, r.seconds,
             r.frames_stepped / (r.seconds > 0 ? r.seconds : 1));
@@ -213,8 +273,14 @@ int main(int argc, char** argv) {
     ro.set = o.set;
     ro.stage = o.stage;
     ro.replay = r.words;
-    ro.replay.resize(36000, 0);
+    ro.replay.resize(REPLAY_WORDS, 0);
     RunResult rr = RunReplay(ro);
+    if (rr.error.empty() && rr.cleared && o.other_room && rr.rooms.back() == o.stage) {
+        printf("result: the runner clears the start room with the solution found for another "
+               "room (%d frames)\n",
+               rr.frames);
+        return 3;
+    }
     if (!rr.error.empty() || !rr.cleared || rr.frames != r.frames) {
         printf("result: the runner does not confirm the solution (%s, %d frames, search %d)\n",
                rr.error.empty() ? (rr.cleared ? "cleared"

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "act/act.h"
 #include "function.h"
 #include "init.h"
+#include "moves.h"
 #include "runner_core.h"
 
 namespace fs = std::filesystem;
@@ -45,48 +47,16 @@ struct Field {
     size_t bytes;
 };
 
-// Everything a frame of play reads or writes, but the replay buffer (the search writes each
-// frame's word before the frame), the file-name scratch buffer act_path (always written before
-// it is read) and what only drawing uses (bitmap slots, the screen).
-#define FIELD(x)                                                                                   \
-    { #x, (void*)&(x), sizeof(x) }
-const Field kFields[] = {
-    FIELD(player),
-    FIELD(enemy),
-    FIELD(item),
-    FIELD(item_wk),
-    FIELD(pshotf2),
-    FIELD(pjumpf),
-    FIELD(map1),
-    FIELD(map2),
-    FIELD(map_data),
-    FIELD(save_data),
-    FIELD(gameflag),
-    FIELD(gameflag2),
-    FIELD(key_eventPress),
-    FIELD(key_eventPress_old),
-    FIELD(key_eventPush),
-    FIELD(replay_load_key),
-    FIELD(replay_time),
-    FIELD(replay_time_MAX),
-    FIELD(play_time),
-    FIELD(demo),
-    FIELD(sn),
-    FIELD(stage),
-    FIELD(Jump_counts),
-    FIELD(next_px),
-    FIELD(next_py),
-    FIELD(atk_rr1),
-    FIELD(atk_rr2),
-    FIELD(d_x),
-    FIELD(d_y),
-    FIELD(bak_cnt),
-    FIELD(act::scene_exit),
-    FIELD(g_scene),
-    {"rand state", g_rand_state, sizeof g_rand_state},
-};
-#undef FIELD
-const size_t kFieldCount = sizeof kFields / sizeof kFields[0];
+// The action scene's table of play state, and the random generator's state of ours.
+std::vector<Field> make_fields() {
+    std::vector<Field> f;
+    for (size_t i = 0; i < act_play_state_count; i++)
+        f.push_back({act_play_state[i].name, act_play_state[i].addr, act_play_state[i].bytes});
+    f.push_back({"rand state", g_rand_state, sizeof g_rand_state});
+    return f;
+}
+const std::vector<Field> kFields = make_fields();
+const size_t kFieldCount = kFields.size();
 
 size_t total_bytes() {
     size_t n = 0;
@@ -153,33 +123,16 @@ bool WorldOpen(const std::string& data_tree, int32_t set, int32_t stage_no, std:
     g_open = true;
     rand_reset();
 
-    // A playback of the stage's best-time replay, started as the runner starts one.
+    // A playback of an empty best-time replay (the search writes each frame's word before the
+    // frame), in the config record of a fresh start of the program.
     SetDefaultGameFlag();
     gameflag[CFG_STAGE_OPEN] = 50;
     gameflag[CFG_EXTRAS] = 1;
-    gameflag[CFG_PLAYBACK] = 1;
-    gameflag[CFG_REPLAY_KIND] = 0;
-    gameflag[CFG_REPLAY_SCOPE] = 1;
-    gameflag[CFG_ALL_STAGES] = 0;
-    static int32_t zero[REPLAY_WORDS];
-    char path[256];
-    snprintf(path, sizeof path, "replay/%d/replay_data_%d.dat", (int)set, (int)stage_no);
-    SaveFile(path, zero, REPLAY_BYTES);
-    ResetGameFlag2();
-    gameflag2[0] = 256;
-    gameflag2[1] = 48;
-    gameflag2[SD_SET] = set;
-    gameflag2[SD_STAGE] = stage_no;
-    gameflag2[5] = 3;
-    gameflag2[6] = 3;
-    SaveGameFlag2("save/work.sav");
-
+    static const int32_t zero[REPLAY_WORDS] = {};
     g_draw_enabled = 0;
-    g_scene = 2;
     static const RawInput kNoInput = {};
     SetInputSource(&kNoInput);
-    act_init();
-    if (!act::scene_exit || sn != SN_OPENING) {
+    if (act_start_playback(set, stage_no, zero) != 0) {
         *err = "the stage did not start";
         WorldClose();
         return false;
@@ -233,6 +186,61 @@ TraceLine WorldTrace() {
     for (int i = 0; i < ENEMY_USED; i++) t.snacks += enemy[i][E_ACTIVE] == 1;
     t.room = save_data[SD_STAGE];
     return t;
+}
+
+namespace {
+
+// The back-layer cell at a point of height h: row 15 - (h + 16) / 32, the tile probe's row.
+int32_t cell_at(int32_t x, int32_t h) {
+    return map1_cell(FloorDiv(x, 32), 15 - FloorDiv(h + 16, 32));
+}
+
+// The player stands on the object's top, as the floor query tests it.
+bool stands_on(const int32_t* o) {
+    const int32_t px = player[P_X], py = player[P_Y];
+    return o[I_X] < px + 22 && px + 10 < o[I_X] + 32 && o[I_Y] + 27 < py + 10 &&
+           py - 1 < o[I_Y] + 32;
+}
+
+} // namespace
+
+void WorldNoteUse(WorldUse* u) {
+    const int32_t px = player[P_X], py = player[P_Y];
+    const bool hanging = player[P_HANGING] != 0;
+    const bool standing = !hanging && player[P_VSPEED] == 10;
+    if (u->rooms.empty() || u->rooms.back() != save_data[SD_STAGE])
+        u->rooms.push_back(save_data[SD_STAGE]);
+    if (hanging) {
+        u->rope = true;
+        // A tile holds the rope at its cell's bottom-left corner; anything else is an object.
+        const int32_t ax = player[P_ANCHOR_X], ay = player[P_ANCHOR_Y];
+        if (player[P_ANCHOR_ITEM] >= 0 || !is_hook_tile(cell_at(ax + 16, ay + 16)))
+            u->hook_block = true;
+    }
+    // The feet probes, 20 pixels below the feet, as the player's movement reads them.
+    const int32_t left = cell_at(px + 10, py - 20), right = cell_at(px + 21, py - 20);
+    if (!hanging && !standing && (is_updraft_left_tile(left) || is_updraft_right_tile(right)))
+        u->updraft = true;
+    // Glass met: under the feet, at the head or beside the body (the box x + 10 .. x + 22,
+    // y .. y + 32, 4 pixels out).
+    for (int32_t gx : {px + 6, px + 16, px + 26})
+        for (int32_t gy : {py - 4, py + 16, py + 36})
+            if (is_glass_tile(cell_at(gx, gy))) u->glass = true;
+    // The rope out past glass: a point of it every 8 pixels from the hand to the tip.
+    if (player[P_ROPE_LEN] > 32 || player[P_ROPE_GROWING]) {
+        const int32_t dx = player[P_ROPE_DX], dy = player[P_ROPE_DY];
+        const int32_t steps = std::max(1, player[P_ROPE_LEN] / 8);
+        for (int32_t k = 1; k <= steps && !u->glass; k++)
+            if (is_glass_tile(cell_at(px + 16 + dx * k / steps, py + 16 + dy * k / steps)))
+                u->glass = true;
+    }
+    if (standing)
+        for (int i = 0; i < ITEM_RECORDS; i++) {
+            const int32_t* o = item[i];
+            if (o[I_ACTIVE] != 1 || !stands_on(o)) continue;
+            if (is_lift_object(o[I_KIND])) u->lift = true;
+            if (is_platform_object(o[I_KIND])) u->platform = true;
+        }
 }
 
 void WorldCapture(void* out) {

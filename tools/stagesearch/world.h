@@ -32,6 +32,20 @@ struct TraceLine {
 };
 TraceLine WorldTrace();
 
+// The mechanics a run uses, noted after each frame by WorldNoteUse: hooked the rope; hooked a
+// hook block or a block that catches the rope; rose or fell in an updraft; stood on a lift, on
+// a platform plank; stood on glass or had the rope out through it; the rooms passed through.
+struct WorldUse {
+    bool rope = false;
+    bool hook_block = false;
+    bool updraft = false;
+    bool lift = false;
+    bool platform = false;
+    bool glass = false;
+    std::vector<int32_t> rooms;
+};
+void WorldNoteUse(WorldUse* use);
+
 void WorldCapture(void* out);      // WorldBytes() bytes
 void WorldRestore(const void* in); // a capture of this or another process of the same stage
 

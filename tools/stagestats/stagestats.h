@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -125,7 +126,13 @@ int32_t figures_parse(const std::string& text, StageFigures* f, std::string* err
 struct StageRow {
     const StageEntry* stage = nullptr;
     const StageFigures* figures = nullptr; // null when the stage has no solution
+    std::string rope_search; // the search's rope verdict (proven, searched, cleared, open) or ""
 };
+
+// The rope verdicts of the long form of the stage checks (stages/search-results.txt): lines
+// "SET-N VERDICT", '#' comments. Returns 0, or -1 with *err naming the bad line.
+int32_t search_verdicts_parse(const std::string& text, std::map<std::string, std::string>* out,
+                              std::string* err);
 
 // The Markdown table of docs/stages.md, one row per stage of sets 1 and 2.
 std::string stage_table_markdown(const std::vector<StageRow>& rows);

@@ -17,9 +17,11 @@ void usage() {
             "usage: stagestats measure --data GAME_DIR --set S --stage N --replay FILE.replay\n"
             "                          [--no-tolerance] -o FIGURES.txt\n"
             "       stagestats docs --stages STAGES_DIR --figures DIR --md OUT.md --png OUT.png\n"
+            "                       [--search SEARCH_RESULTS.txt]\n"
             "       stagestats atlas --data GAME_DIR --set S -o OUT.png\n"
             "measure plays one solution (and, for the tolerance, every single change of it);\n"
-            "docs writes the table and plot of sets 1 and 2 from the figures DIR/S-N.txt;\n"
+            "docs writes the table and plot of sets 1 and 2 from the figures DIR/S-N.txt (and\n"
+            "the rope verdicts of the search, lines 'SET-N proven|searched|cleared|open');\n"
             "atlas draws every room of a set into one contact sheet.\n");
 }
 
@@ -89,11 +91,23 @@ int measure(std::map<std::string, std::string>& opt) {
 
 int docs(std::map<std::string, std::string>& opt) {
     const std::vector<std::string> keys = {"--stages", "--figures", "--md", "--png"};
+    std::vector<std::string> all = keys;
+    all.push_back("--search");
     for (const std::string& k : keys)
-        if (!opt.count(k) || !known(opt, keys)) {
+        if (!opt.count(k) || !known(opt, all)) {
             usage();
             return 2;
         }
+    std::map<std::string, std::string> verdicts;
+    if (opt.count("--search")) {
+        std::string text, err;
+        if (read_text_file(opt["--search"], &text) != 0 ||
+            search_verdicts_parse(text, &verdicts, &err) != 0) {
+            fprintf(stderr, "%s: %s\n", opt["--search"].c_str(),
+                    err.empty() ? "cannot read the file" : err.c_str());
+            return 1;
+        }
+    }
     std::vector<StageEntry> stages, set;
     std::vector<StageMessage> msgs;
     for (int s : {1, 2}) {
@@ -131,6 +145,8 @@ int docs(std::map<std::string, std::string>& opt) {
         r.stage = &s;
         for (const StageFigures& f : figures)
             if (f.set == s.set && f.n == s.n) r.figures = &f;
+        auto v = verdicts.find(std::to_string(s.set) + "-" + std::to_string(s.n));
+        if (v != verdicts.end()) r.rope_search = v->second;
         rows.push_back(r);
     }
     std::string md = stage_table_markdown(rows);

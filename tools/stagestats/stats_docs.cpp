@@ -18,6 +18,16 @@ std::string cell(const std::string& s) {
     return out;
 }
 
+// The rope column: the search's verdict where the long form gave one, else the solution's.
+std::string rope_cell(const StageRow& r) {
+    const StageFigures& f = *r.figures;
+    if (r.rope_search == "proven") return "yes: proven";
+    if (r.rope_search == "searched") return "yes: searched, not proven";
+    if (r.rope_search == "cleared") return "no: the search clears it without";
+    if (r.rope_search == "open") return "not proven";
+    return f.hooks > 0 && !f.clears_without_rope ? "yes" : "no";
+}
+
 std::string tolerance_cell(const StageFigures& f) {
     if (f.changes == 0) return "—";
     char buf[64];
@@ -43,14 +53,41 @@ void set_table(const std::vector<StageRow>& rows, int32_t set, std::string* out)
             row += std::to_string(f->frames) + (f->cleared ? "" : " (not cleared)") + " | " +
                    std::to_string(f->jumps) + " | " + std::to_string(f->rope_shots) + " | " +
                    std::to_string(f->hooks) + " | " + std::to_string(f->rooms) + " | " +
-                   (f->hooks > 0 && !f->clears_without_rope ? "yes" : "no") + " | " +
-                   tolerance_cell(*f) + " |\n";
+                   rope_cell(r) + " | " + tolerance_cell(*f) + " |\n";
         }
         *out += row;
     }
 }
 
 } // namespace
+
+int32_t search_verdicts_parse(const std::string& text, std::map<std::string, std::string>* out,
+                              std::string* err) {
+    out->clear();
+    size_t pos = 0;
+    for (int line = 1; pos < text.size(); line++) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
+        std::string l = text.substr(pos, end - pos);
+        pos = end + 1;
+        l = l.substr(0, l.find('#'));
+        char stage[16], verdict[16], extra[2];
+        const int got = sscanf(l.c_str(), "%15s %15s %1s", stage, verdict, extra);
+        if (got <= 0) continue;
+        const std::string v = got >= 2 ? verdict : "";
+        int set = 0, n = 0;
+        char tail = 0;
+        if (got != 2 || sscanf(stage, "%d-%d%c", &set, &n, &tail) != 2 || set < 1 || set > 2 ||
+            n < 1 || n > MAX_STAGE ||
+            (v != "proven" && v != "searched" && v != "cleared" && v != "open")) {
+            *err =
+                "line " + std::to_string(line) + ": expected 'SET-N proven|searched|cleared|open'";
+            return -1;
+        }
+        (*out)[std::to_string(set) + "-" + std::to_string(n)] = v;
+    }
+    return 0;
+}
 
 std::string stage_table_markdown(const std::vector<StageRow>& rows) {
     std::string out;
@@ -59,8 +96,12 @@ std::string stage_table_markdown(const std::vector<StageRow>& rows) {
            "stage sources and their solutions; do not edit it by hand.\n\n";
     out += "Figures of each stage's solution (`stages/<set>/<n>.replay`) as the headless runner "
            "plays it: frames of play to the clear, jumps, rope shots (pushes of the rope key), "
-           "hooks (times the rope took hold), rooms passed through. *Rope needed*: the solution "
-           "hooks, and played with the rope key never pressed it does not clear. *Tolerance*: the "
+           "hooks (times the rope took hold), rooms passed through. *Rope needed*: *proven* when "
+           "the search tried every state the player can reach without the rope "
+           "(`scripts/stagecheck-long.sh`) and none clears; *searched, not proven* when timed "
+           "objects made that too costly and beams of two widths found no clear without it; "
+           "else (yes or no) whether the solution hooks and, played with the rope key never "
+           "pressed, does not clear. *Tolerance*: the "
            "share of "
            "single changes to the solution (each run of its compact replay lengthened or "
            "shortened by 1 and by 2 frames) that still clear; the higher, the more forgiving "

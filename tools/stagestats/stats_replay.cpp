@@ -9,7 +9,7 @@ bool is_blank(char c) {
 }
 
 bool rope_held(int32_t w) {
-    return w >= 0 && (w / RP_ROPE) % 10 == 1;
+    return replay_word_has(w, RK_ROPE);
 }
 
 } // namespace
@@ -70,7 +70,12 @@ std::vector<std::string> replay_single_changes(const std::string& text,
 
 void replay_without_rope(int32_t* words) {
     for (int32_t i = 0; i < REPLAY_WORDS; i++)
-        if (rope_held(words[i])) words[i] -= RP_ROPE;
+        if (rope_held(words[i])) {
+            int32_t flags[RK_FIELDS];
+            replay_word_decode(words[i], flags);
+            flags[RK_ROPE] = 0;
+            words[i] = replay_word_encode(flags);
+        }
 }
 
 int32_t replay_rope_pushes(const int32_t* words, int32_t frames) {

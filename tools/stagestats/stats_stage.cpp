@@ -9,23 +9,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool has_value(const int32_t* cells, int32_t count, int32_t lo, int32_t hi) {
+bool has_class(const int32_t* cells, int32_t count, bool (*is)(int32_t)) {
     for (int32_t i = 0; i < count; i++)
-        if (cells[i] >= lo && cells[i] <= hi) return true;
+        if (is(cells[i])) return true;
     return false;
-}
-
-// Object kinds that cost the hit point on touch: the four hazards and the two spiked hook
-// blocks.
-bool is_hazard(int32_t kind) {
-    return (kind >= 1 && kind <= 4) || kind == 703 || kind == 704;
-}
-
-// Sprite height of a snack code: by its size class (hundreds), 32 pixels outside 1..6.
-int32_t snack_height(int32_t code) {
-    static const int32_t kSize[7] = {32, 32, 48, 64, 128, 128, 128};
-    int32_t cls = code / 100;
-    return (cls >= 1 && cls <= 6) ? kSize[cls] : 32;
 }
 
 } // namespace
@@ -94,39 +81,33 @@ std::vector<std::string> stage_mechanics(const StageRoom& room, bool rope_used) 
     std::vector<std::string> m;
     const int32_t* back = room.back;
     const int32_t* obj = room.objects;
-    bool slow_fall = false;
-    for (int32_t v : {318, 319, 418, 419, 718, 719})
-        slow_fall = slow_fall || has_value(back, ROOM_CELLS, v, v);
+    const bool slow_fall = has_class(back, MAP_CELLS, is_updraft_tile);
     bool exits = false;
-    for (int32_t e : {HDR_TOP_ON, HDR_BOTTOM_ON, HDR_LEFT_ON, HDR_RIGHT_ON})
-        exits = exits || back[ROOM_CELLS + e] != 0;
+    for (int32_t e : {HD_TOP, HD_BOTTOM, HD_LEFT, HD_RIGHT})
+        exits = exits || back[MAP_CELLS + e] != 0;
     if (rope_used) m.push_back("rope");
     // Glass in the top row is the roof most rooms have (the rope cannot hold the ceiling);
     // glass below it is a thing to stand on that the rope passes.
-    const int32_t* below_roof = back + ROOM_COLS;
-    if (has_value(below_roof, ROOM_CELLS - ROOM_COLS, 119, 119) ||
-        has_value(below_roof, ROOM_CELLS - ROOM_COLS, 219, 219))
-        m.push_back("glass");
+    const int32_t* below_roof = back + MAP_COLS;
+    if (has_class(below_roof, MAP_CELLS - MAP_COLS, is_glass_tile)) m.push_back("glass");
     if (slow_fall) m.push_back("updraft");
-    if (has_value(obj, GRID_CELLS, 701, 702)) m.push_back("lift");
-    if (has_value(obj, GRID_CELLS, 621, 630)) m.push_back("platform");
-    if (has_value(obj, GRID_CELLS, 703, 704) || has_value(obj, GRID_CELLS, 500, 520))
-        m.push_back("hook block");
-    if (has_value(obj, GRID_CELLS, 1, 4)) m.push_back("hazard");
+    if (has_class(obj, GRID_CELLS, is_lift_object)) m.push_back("lift");
+    if (has_class(obj, GRID_CELLS, is_platform_object)) m.push_back("platform");
+    if (has_class(obj, GRID_CELLS, object_holds_rope)) m.push_back("hook block");
+    if (has_class(obj, GRID_CELLS, is_hazard_object)) m.push_back("hazard");
     // A gap in the floor row of a room whose bottom is no exit: a fall there costs the attempt.
     bool gap = false;
-    for (int32_t c = 0; c < ROOM_COLS; c++) {
-        int32_t v = back[(ROOM_ROWS - 1) * ROOM_COLS + c];
-        gap = gap || !((v >= 100 && v <= 119) || (v >= 200 && v <= 219));
+    for (int32_t c = 0; c < MAP_COLS; c++) {
+        gap = gap || !is_floor_tile(back[(MAP_ROWS - 1) * MAP_COLS + c]);
     }
-    if (gap && back[ROOM_CELLS + HDR_BOTTOM_ON] == 0) m.push_back("pit");
+    if (gap && back[MAP_CELLS + HD_BOTTOM] == 0) m.push_back("pit");
     if (exits) m.push_back("exit");
     return m;
 }
 
 CellDifference back_difference(const StageRoom& a, const StageRoom& b) {
     CellDifference d;
-    for (int32_t i = 0; i < ROOM_CELLS; i++) {
+    for (int32_t i = 0; i < MAP_CELLS; i++) {
         if (a.back[i] == 0 && b.back[i] == 0) continue;
         d.held++;
         if (a.back[i] != b.back[i]) d.differ++;
@@ -153,16 +134,16 @@ int32_t best_rows_above_band(int32_t y, int32_t size, const ScreenBand& band) {
 std::vector<HiddenThing> things_under_band(const StageRoom& room, const ScreenBand& band) {
     std::vector<HiddenThing> out;
     for (int32_t r = 0; r < GRID_ROWS; r++)
-        for (int32_t c = 0; c < ROOM_COLS; c++) {
+        for (int32_t c = 0; c < MAP_COLS; c++) {
             const int32_t y = 464 - 32 * r; // the grid row's height, as the room load places it
-            const int32_t kind = room.objects[r * ROOM_COLS + c];
-            const int32_t code = room.snacks[r * ROOM_COLS + c];
-            if (is_hazard(kind)) {
+            const int32_t kind = room.objects[r * MAP_COLS + c];
+            const int32_t code = room.snacks[r * MAP_COLS + c];
+            if (object_hurts(kind)) {
                 HiddenThing t{false, kind, c, r, 32, best_rows_above_band(y, 32, band)};
                 if (t.best_visible * 2 < t.size) out.push_back(t);
             }
             if (code != 0) {
-                int32_t size = snack_height(code);
+                int32_t size = snack_code_size(code);
                 HiddenThing t{true, code, c, r, size, best_rows_above_band(y, size, band)};
                 if (t.best_visible * 2 < t.size) out.push_back(t);
             }
