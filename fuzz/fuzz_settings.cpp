@@ -30,6 +30,17 @@ void Check(bool ok, const char* what) {
     abort();
 }
 
+// The file's bytes as they are on disk ("" when it cannot be read).
+std::string ReadWhole(const char* path) {
+    std::string bytes;
+    FILE* f = fopen(path, "rb");
+    if (!f) return bytes;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
+    fclose(f);
+    return bytes;
+}
+
 bool InRange(int v, int lo, int hi) {
     return v >= lo && v <= hi;
 }
@@ -73,26 +84,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     settings_read();
     settings_apply();
     CheckSettings();
-    // What it would be written as reads back to the same settings and the same text.
+    // What it would be written as reads back to the same settings and the same text; a file
+    // whose new text would not fit is never written over.
     int length = 0;
     const char* text = settings_text(&length);
     Check(length >= 0 && length <= SETTINGS_FILE_BYTES, "a text longer than the file's bound");
-    static std::string first;
-    first.assign(text, (size_t)length);
-    const PlayerSettings before = g_settings;
-    FuzzWriteInput("save/settings.txt", {reinterpret_cast<const uint8_t*>(first.data()),
-                                         first.size()});
-    settings_read();
-    settings_apply();
-    const char* again = settings_text(&length);
-    Check(first.size() == (size_t)length && memcmp(first.data(), again, first.size()) == 0,
-          "the text written reads back as another");
-    Check(memcmp(&before.bindings, &g_settings.bindings, sizeof before.bindings) == 0 &&
-              before.music == g_settings.music && before.effects == g_settings.effects &&
-              before.scale == g_settings.scale && before.fullscreen == g_settings.fullscreen &&
-              before.snack_arrow == g_settings.snack_arrow &&
-              before.minimap_in_play == g_settings.minimap_in_play,
-          "the text written reads back as other settings");
+    if (!text) {
+        static std::string was;
+        was = ReadWhole("save/settings.txt");
+        // A change of the same length where there is one (a one-digit level for another).
+        const bool one_digit = g_settings.music < SOUND_LEVEL_STEPS;
+        settings_set_levels(one_digit ? (g_settings.music + 1) % SOUND_LEVEL_STEPS : 0,
+                            g_settings.effects);
+        int now = 0;
+        if (!settings_text(&now))
+            Check(settings_save() == -1 && ReadWhole("save/settings.txt") == was,
+                  "a file too long to write again was written over");
+    } else {
+        static std::string first;
+        first.assign(text, (size_t)length);
+        const PlayerSettings before = g_settings;
+        FuzzWriteInput("save/settings.txt",
+                       {reinterpret_cast<const uint8_t*>(first.data()), first.size()});
+        settings_read();
+        settings_apply();
+        const char* again = settings_text(&length);
+        Check(again && first.size() == (size_t)length &&
+                  memcmp(first.data(), again, first.size()) == 0,
+              "the text written reads back as another");
+        Check(memcmp(&before.bindings, &g_settings.bindings, sizeof before.bindings) == 0 &&
+                  before.music == g_settings.music && before.effects == g_settings.effects &&
+                  before.scale == g_settings.scale && before.fullscreen == g_settings.fullscreen &&
+                  before.snack_arrow == g_settings.snack_arrow &&
+                  before.minimap_in_play == g_settings.minimap_in_play,
+              "the text written reads back as other settings");
+    }
     if (FUZZ_PLAY) {
         option_init();
         settings_page_open(false);

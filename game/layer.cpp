@@ -448,8 +448,9 @@ void layer_frame_end() {
     // The logo loads no picture of the layer: the bar brings its own for the scene.
     if (!BitmapSurface(LAYER_FONT_SLOT) || !BitmapSurface(LAYER_UI_SLOT)) layer_load_sheets();
     enum { X = 96, Y = 16, W = 128, H = 40, TRACK_X = X + 12, TRACK_Y = Y + 22, TRACK_W = W - 24 };
-    const int32_t v = gameflag[CFG_VOLUME] < 0 ? 0 : gameflag[CFG_VOLUME] > 128 ? 128
-                                                                              : gameflag[CFG_VOLUME];
+    const int32_t v = gameflag[CFG_VOLUME] < 0     ? 0
+                      : gameflag[CFG_VOLUME] > 128 ? 128
+                                                   : gameflag[CFG_VOLUME];
     layer_panel(X, Y, W, H);
     layer_text(TRACK_X, Y + 9, "VOLUME", LT_WHITE);
     char percent[8];

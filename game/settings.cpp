@@ -26,15 +26,14 @@ enum Name {
     N_FULLSCREEN,
     N_SNACK_ARROW,
     N_MINIMAP,
-    N_KEY,                        // N_KEY + action: "key.up" to "key.pause"
+    N_KEY,                           // N_KEY + action: "key.up" to "key.pause"
     N_PAD = N_KEY + KEY_MAP_ACTIONS, // N_PAD + action: "pad.up" to "pad.pause"
     NAMES = N_PAD + KEY_MAP_ACTIONS
 };
 const char* const kNames[NAMES] = {
-    "music",     "effects",    "scale",    "fullscreen", "snack_arrow", "minimap_in_play",
-    "key.up",    "key.down",   "key.left", "key.right",  "key.rope",    "key.jump",
-    "key.pause", "pad.up",     "pad.down", "pad.left",   "pad.right",   "pad.rope",
-    "pad.jump",  "pad.pause",
+    "music",    "effects",  "scale",     "fullscreen", "snack_arrow", "minimap_in_play", "key.up",
+    "key.down", "key.left", "key.right", "key.rope",   "key.jump",    "key.pause",       "pad.up",
+    "pad.down", "pad.left", "pad.right", "pad.rope",   "pad.jump",    "pad.pause",
 };
 enum { SCALE_MAX = 16 };
 static_assert(SCALE_MAX == platform::kMaxScale, "the file's scales are the window's");
@@ -62,9 +61,9 @@ int out_length;
 char baseline[SETTINGS_FILE_BYTES + 1];
 int baseline_length = -1;
 
-int messages; // damaged lines said in this reading
-bool composed_cut; // the last composition left kept lines out for want of room
-bool cut_said;     // and a save said so
+int messages;       // damaged lines said in this reading
+bool composed_long; // the last composition did not fit in SETTINGS_FILE_BYTES
+bool long_said;     // and a save said so
 
 void damaged(int line_no, const char* why) {
     if (++messages <= SETTINGS_MESSAGES)
@@ -110,7 +109,8 @@ bool parse_value(int name, const char* v, int32_t* value) {
             ok = x != NO_INPUT && !KeyReserved(x);
         }
     } else if (name >= N_PAD && name < NAMES) {
-        ok = strcmp(v, "none") == 0 ? (x = NO_INPUT, true) : parse_number(v, 0, PAD_BUTTONS - 1, &x);
+        ok =
+            strcmp(v, "none") == 0 ? (x = NO_INPUT, true) : parse_number(v, 0, PAD_BUTTONS - 1, &x);
     }
     if (ok) *value = x;
     return ok;
@@ -251,7 +251,7 @@ void forget_file() {
     g_settings = PlayerSettings{};
     line_count = 0;
     messages = 0;
-    cut_said = false;
+    long_said = false;
     may_write = true;
     for (int a = 0; a < KEY_MAP_ACTIONS; a++) {
         file_key[a] = file_pad[a] = NO_INPUT;
@@ -262,7 +262,10 @@ void forget_file() {
 // ---- Writing ---------------------------------------------------------------------------------
 
 void append(const char* s, int n) {
-    if (out_length + n > SETTINGS_FILE_BYTES) return;
+    if (out_length + n > SETTINGS_FILE_BYTES) {
+        composed_long = true;
+        return;
+    }
     memcpy(out + out_length, s, (size_t)n);
     out_length += n;
 }
@@ -275,25 +278,21 @@ void append_known(int name) {
 }
 
 // The file as it would be written now: its lines in their order (a known name's with its value
-// now), then the known names it lacks. What is kept stops short of leaving no room for them.
+// now), then the known names it lacks. When that does not fit in SETTINGS_FILE_BYTES,
+// composed_long says so (and the file is not written: no kept line is ever left out).
 void compose() {
-    enum { ROOM_FOR_KNOWN = 1024 };
     out_length = 0;
+    composed_long = false;
     bool written[NAMES] = {};
     if (line_count == 0) {
         static const char kHead[] =
             "# vok: the player's settings, one \"name = value\" a line (README: Settings)\n";
         append(kHead, (int)sizeof kHead - 1);
     }
-    bool cut = false;
     for (int i = 0; i < line_count; i++) {
         const Line& l = lines[i];
         if (l.name == DROP) continue;
         if (l.name == KEEP) {
-            if (out_length + l.length + 1 > SETTINGS_FILE_BYTES - ROOM_FOR_KNOWN) {
-                cut = true;
-                continue;
-            }
             append(text + l.start, l.length);
             append("\n", 1);
             continue;
@@ -301,7 +300,6 @@ void compose() {
         if (!written[l.name] && line_is_written(l.name)) append_known(l.name);
         written[l.name] = true;
     }
-    composed_cut = cut;
     for (int n = 0; n < NAMES; n++)
         if (!written[n] && line_is_written(n)) append_known(n);
 }
@@ -452,10 +450,16 @@ int settings_save() {
     if (!may_write) return -1;
     compose();
     if (out_length == baseline_length && memcmp(out, baseline, (size_t)out_length) == 0) return 0;
-    if (composed_cut && !cut_said) {
-        cut_said = true;
-        fprintf(stderr, "vok: %s: the lines past %d bytes of it are left out\n", path_of_file,
-                SETTINGS_FILE_BYTES - 1024);
+    if (composed_long) {
+        // Written with its new values the file would pass the bound that a reading keeps to:
+        // the player's file stays as it is, and this session's changes hold until the end.
+        if (!long_said)
+            fprintf(stderr,
+                    "vok: %s would be longer than %d bytes with these settings: it is not "
+                    "written over\n",
+                    path_of_file, SETTINGS_FILE_BYTES);
+        long_said = true;
+        return -1;
     }
     if (SaveFile(path_of_file, out, out_length) != 0) return -1;
     memcpy(baseline, out, (size_t)out_length);
@@ -466,6 +470,7 @@ int settings_save() {
 const char* settings_text(int* length) {
     compose();
     if (length) *length = out_length;
+    if (composed_long) return nullptr;
     out[out_length < SETTINGS_FILE_BYTES ? out_length : SETTINGS_FILE_BYTES] = 0;
     return out;
 }

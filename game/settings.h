@@ -67,5 +67,6 @@ void settings_key_map(const InputBindings& b, int32_t slots[KEY_MAP_SLOTS]);
 // fixed table, a missing key the action's default one where no other action has it.
 InputBindings settings_bindings_of(const int32_t slots[KEY_MAP_SLOTS]);
 
-// The file as it would be written now (tests): its text and length.
+// The file as it would be written now (tests): its text and length; null when it would not fit
+// in SETTINGS_FILE_BYTES (the file is then not written over).
 const char* settings_text(int* length);

@@ -21,9 +21,9 @@ enum { TITLE_Y = 9, HEAD_Y = 29, FIRST_ROW_Y = 41, ROW_STEP = 11, GAP = 4, FOOT_
 enum { LABEL_X = 24, KEY_X = 128, PAD_X = 224, BAR_X = 16, BAR_W = 288 };
 
 const char* const kLabels[SP_ROWS] = {
-    "UP",          "DOWN",        "LEFT",        "RIGHT",       "ROPE / OK",
-    "JUMP / BACK", "PAUSE",       "DEFAULT KEYS", "MUSIC VOLUME", "EFFECTS VOLUME",
-    "WINDOW SCALE", "FULL SCREEN", "SNACK ARROW", "MINIMAP IN PLAY", "BACK",
+    "UP",           "DOWN",        "LEFT",         "RIGHT",           "ROPE / OK",
+    "JUMP / BACK",  "PAUSE",       "DEFAULT KEYS", "MUSIC VOLUME",    "EFFECTS VOLUME",
+    "WINDOW SCALE", "FULL SCREEN", "SNACK ARROW",  "MINIMAP IN PLAY", "BACK",
 };
 
 struct Page {
@@ -45,6 +45,7 @@ bool is_action(int row) {
 
 // The rows this build has: the handheld's buttons are its own and its screen is always full.
 bool shown(int row) {
+    if (row == SP_SCALE && !platform::kWindowSizes) return false; // the page scales the picture
     if (!platform::kHandheld) return true;
     return !(is_action(row) || row == SP_DEFAULTS || row == SP_SCALE || row == SP_FULL);
 }
@@ -78,7 +79,8 @@ void pad_text(int action, int32_t pad, char* out, size_t size) {
 // ---- Keys ----------------------------------------------------------------------------------
 
 // The actions as a sentence names them.
-const char* const kActions[KEY_MAP_ACTIONS] = {"UP", "DOWN", "LEFT", "RIGHT", "ROPE", "JUMP", "PAUSE"};
+const char* const kActions[KEY_MAP_ACTIONS] = {"UP",   "DOWN", "LEFT", "RIGHT",
+                                               "ROPE", "JUMP", "PAUSE"};
 
 void finish_binding(int action, int other, bool pad) {
     page.waiting = 0;
@@ -319,7 +321,8 @@ void settings_page_draw() {
             snprintf(value, sizeof value, "< %d >  %d X %d", window.scale,
                      platform::kPictureW * window.scale, platform::kPictureH * window.scale);
         if (row == SP_FULL) snprintf(value, sizeof value, "%s", window.full ? "ON" : "OFF");
-        if (row == SP_ARROW) snprintf(value, sizeof value, "%s", g_settings.snack_arrow ? "ON" : "OFF");
+        if (row == SP_ARROW)
+            snprintf(value, sizeof value, "%s", g_settings.snack_arrow ? "ON" : "OFF");
         if (row == SP_MINIMAP)
             snprintf(value, sizeof value, "%s", g_settings.minimap_in_play ? "ON" : "OFF");
         layer_text(KEY_X, y, value, chosen ? LT_GOLD : LT_WHITE);

@@ -517,8 +517,9 @@ bool HandleScreenEvent(const SDL_Event& event) {
 }
 
 void PreferWindow(int scale, bool full) {
-    preferred_scale = scale >= 1 && scale <= kMaxScale ? scale : 0;
-    preferred_full = full;
+    preferred_scale = kWindowSizes && scale >= 1 && scale <= kMaxScale ? scale : 0;
+    // A page may take the full screen only after a key or a click: the browser starts in its box.
+    preferred_full = full && kWindowSizes;
 }
 
 // The largest scale whose window fits on the desktop; with the desktop unknown (the dummy
@@ -531,7 +532,8 @@ static int LargestScale() {
 
 WindowChoice WindowChoices() {
     WindowChoice c;
-    c.window = !kHandheld && opened;
+    // In the browser the page scales the picture itself: only its full screen can be chosen.
+    c.window = !kHandheld && kWindowSizes && opened;
     c.max_scale = c.window ? LargestScale() : 1;
     c.scale = c.window ? window_scale : 1;
     c.full = current.full;
@@ -540,6 +542,7 @@ WindowChoice WindowChoices() {
 
 bool ApplyWindow(int scale, bool full) {
     if (kHandheld || !opened) return false;
+    if (!kWindowSizes) return full == current.full || ToggleFullScreen();
     const int largest = LargestScale();
     int n = scale > 0 ? scale : WindowScale(desktop_w, desktop_h, nullptr);
     if (n > largest) n = largest;

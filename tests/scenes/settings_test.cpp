@@ -301,6 +301,63 @@ TEST_F(SettingsTest, ATooLongFileIsReadToItsBoundAndKept) {
     EXPECT_EQ(ReadText("save/settings.txt"), text);
 }
 
+// A file within the bound that its new values would take past it (its known lines written out
+// in full) is kept as it is, not cut: the changes hold for the session, said once.
+TEST_F(SettingsTest, AFileThatWouldOutgrowTheBoundIsKept) {
+    std::string text = "music=3\n";
+    while (text.size() < SETTINGS_FILE_BYTES - 20) text += "#\n";
+    text += "effects=2\n";
+    ASSERT_LE(text.size(), (size_t)SETTINGS_FILE_BYTES);
+    WriteText("save/settings.txt", text);
+    StderrCapture err;
+    Start();
+    EXPECT_EQ(g_settings.music, 3);
+    EXPECT_EQ(g_settings.effects, 2); // the whole file is read
+    settings_set_levels(4, 5);
+    EXPECT_EQ(settings_save(), -1);
+    std::vector<std::string> said = err.Stop();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find("would be longer than 16384 bytes"), std::string::npos) << said[0];
+    EXPECT_EQ(soundMusicLevel(), 4);
+    EXPECT_EQ(soundEffectLevel(), 5);
+    EXPECT_EQ(ReadText("save/settings.txt"), text);
+}
+
+// A file cut short (empty, in the middle of a line or of a value) gives what its whole lines
+// hold, and once written again reads back to the same settings.
+TEST_F(SettingsTest, AFileCutShortKeepsWhatItHolds) {
+    const struct {
+        const char* text;
+        int music, effects;
+        size_t said;
+    } cases[] = {
+        {"", 10, 10, 0},
+        {"music = 3\neffects = 4", 3, 4, 0},         // no end of line
+        {"music = 3\neffects =", 3, 10, 1},          // no value
+        {"music = 3\neffe", 3, 10, 1},               // half a name
+        {"music = 3\nkey.jump = left sh", 3, 10, 1}, // half a key's name
+    };
+    for (const auto& c : cases) {
+        settings_reset();
+        WriteText("save/settings.txt", c.text);
+        StderrCapture err;
+        Start();
+        EXPECT_EQ(err.Stop().size(), c.said) << c.text;
+        EXPECT_EQ(g_settings.music, c.music) << c.text;
+        EXPECT_EQ(g_settings.effects, c.effects) << c.text;
+        EXPECT_EQ(g_settings.bindings.key[CFG_KEY_JUMP], SDLK_x) << c.text;
+        settings_set_comforts(0, 0);
+        const std::string written = ReadText("save/settings.txt");
+        settings_reset();
+        StderrCapture again;
+        Start();
+        EXPECT_EQ(again.Stop().size(), 0u) << written;
+        EXPECT_EQ(g_settings.music, c.music) << written;
+        EXPECT_EQ(g_settings.effects, c.effects) << written;
+        EXPECT_EQ(g_settings.snack_arrow, 0) << written;
+    }
+}
+
 // A file that exists but cannot be read is kept as it is for the player.
 TEST_F(SettingsTest, AFileThatCannotBeReadIsKept) {
     WriteText("blocker", "not a folder\n");
@@ -343,25 +400,45 @@ TEST_F(SettingsTest, KeysAreSwappedNeverLost) {
         int32_t keys[KEY_MAP_ACTIONS]; // up, down, left, right, rope, jump, pause after it
     } steps[] = {
         // S was no action's
-        {CFG_KEY_JUMP, SDLK_s, -1, {SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_z, SDLK_s, SDLK_c}},
+        {CFG_KEY_JUMP,
+         SDLK_s,
+         -1,
+         {SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_z, SDLK_s, SDLK_c}},
         // the jump gets the rope's Z
-        {CFG_KEY_ROPE, SDLK_s, CFG_KEY_JUMP,
+        {CFG_KEY_ROPE,
+         SDLK_s,
+         CFG_KEY_JUMP,
          {SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_s, SDLK_z, SDLK_c}},
         // X is free since the first step
-        {CFG_KEY_UP, SDLK_x, -1, {SDLK_x, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_s, SDLK_z, SDLK_c}},
+        {CFG_KEY_UP,
+         SDLK_x,
+         -1,
+         {SDLK_x, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_s, SDLK_z, SDLK_c}},
         // up gets down's cursor key
-        {CFG_KEY_DOWN, SDLK_x, CFG_KEY_UP,
+        {CFG_KEY_DOWN,
+         SDLK_x,
+         CFG_KEY_UP,
          {SDLK_DOWN, SDLK_x, SDLK_LEFT, SDLK_RIGHT, SDLK_s, SDLK_z, SDLK_c}},
         // the game's own keys, a key without a name, no action: nothing changes
-        {CFG_KEY_MENU, SDLK_ESCAPE, -2, {SDLK_DOWN, SDLK_x, SDLK_LEFT, SDLK_RIGHT, SDLK_s, SDLK_z, SDLK_c}},
-        {CFG_KEY_MENU, SDLK_F2, -2, {SDLK_DOWN, SDLK_x, SDLK_LEFT, SDLK_RIGHT, SDLK_s, SDLK_z, SDLK_c}},
-        {CFG_KEY_MENU, SDLK_NUMLOCK, -2, {SDLK_DOWN, SDLK_x, SDLK_LEFT, SDLK_RIGHT, SDLK_s, SDLK_z, SDLK_c}},
+        {CFG_KEY_MENU,
+         SDLK_ESCAPE,
+         -2,
+         {SDLK_DOWN, SDLK_x, SDLK_LEFT, SDLK_RIGHT, SDLK_s, SDLK_z, SDLK_c}},
+        {CFG_KEY_MENU,
+         SDLK_F2,
+         -2,
+         {SDLK_DOWN, SDLK_x, SDLK_LEFT, SDLK_RIGHT, SDLK_s, SDLK_z, SDLK_c}},
+        {CFG_KEY_MENU,
+         SDLK_NUMLOCK,
+         -2,
+         {SDLK_DOWN, SDLK_x, SDLK_LEFT, SDLK_RIGHT, SDLK_s, SDLK_z, SDLK_c}},
         {7, SDLK_q, -2, {SDLK_DOWN, SDLK_x, SDLK_LEFT, SDLK_RIGHT, SDLK_s, SDLK_z, SDLK_c}},
     };
     for (const auto& s : steps) {
         EXPECT_EQ(settings_bind_key(s.action, s.key), s.other) << s.key;
         for (int a = 0; a < KEY_MAP_ACTIONS; a++)
-            EXPECT_EQ(g_settings.bindings.key[a], s.keys[a]) << "after key " << s.key << " action " << a;
+            EXPECT_EQ(g_settings.bindings.key[a], s.keys[a])
+                << "after key " << s.key << " action " << a;
     }
     // The key map is the default one throughout: keys never move it.
     for (int i = 0; i < KEY_MAP_SLOTS; i++) EXPECT_EQ(gameflag[i], DefaultMap()[i]) << i;
@@ -404,9 +481,9 @@ TEST_F(SettingsTest, PadButtonsGoIntoTheKeyMapWhereItCanNameThem) {
     for (int a = 0; a < KEY_MAP_ACTIONS; a++) EXPECT_EQ(b.pad[a], pads[a]) << a;
     // Without the file, the key map alone gives the buttons it can name.
     const InputBindings alone = settings_bindings_of(gameflag);
-    EXPECT_EQ(alone.pad[CFG_KEY_ROPE], 3);  // index 13
-    EXPECT_EQ(alone.pad[CFG_KEY_JUMP], 0);  // index 12
-    EXPECT_EQ(alone.pad[CFG_KEY_MENU], 9);  // index 8
+    EXPECT_EQ(alone.pad[CFG_KEY_ROPE], 3);      // index 13
+    EXPECT_EQ(alone.pad[CFG_KEY_JUMP], 0);      // index 12
+    EXPECT_EQ(alone.pad[CFG_KEY_MENU], 9);      // index 8
     EXPECT_EQ(alone.key[CFG_KEY_JUMP], SDLK_z); // the fixed table's key of index 12
     // Index 13 has no key, and the rope's Z is the jump's: the first free default key.
     EXPECT_EQ(alone.key[CFG_KEY_ROPE], SDLK_x);
@@ -704,9 +781,9 @@ TEST_F(SettingsTest, FromThePauseMenuPlayGainsNoFrame) {
     const std::vector<int32_t> clock_before(play_time, play_time + 5);
     const int32_t replay_before = replay_time;
     // Down to the down row, its key bound to Q, down with Q to the music row, the music lower.
-    const int pushes[] = {SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_z, SDLK_q,    SDLK_q, SDLK_q,
-                          SDLK_q,    SDLK_q,    SDLK_q,     SDLK_q, SDLK_q,    SDLK_LEFT,
-                          SDLK_LEFT, SDLK_UP,   SDLK_DOWN,  SDLK_a, SDLK_RIGHT};
+    const int pushes[] = {SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_z,    SDLK_q, SDLK_q,
+                          SDLK_q,    SDLK_q,    SDLK_q,     SDLK_q,    SDLK_q, SDLK_q,
+                          SDLK_LEFT, SDLK_LEFT, SDLK_UP,    SDLK_DOWN, SDLK_a, SDLK_RIGHT};
     for (int key : pushes) {
         HoldRaw({key});
         act_step_frame();

@@ -100,9 +100,9 @@ TEST(Bindings, DefaultsPressWhatTheFixedTablePresses) {
 // nothing of the action any more.
 TEST(Bindings, AnActionsKeyAndButtonHoldItsIndex) {
     InputBindings b = settings_bindings_of(DefaultMap());
-    b.key[CFG_KEY_JUMP] = SDLK_s;  // jump on S instead of X
-    b.pad[CFG_KEY_JUMP] = 12;      // and on pad button 12, which the fixed table never reads
-    b.pad[CFG_KEY_UP] = 11;        // up also on pad button 11
+    b.key[CFG_KEY_JUMP] = SDLK_s;   // jump on S instead of X
+    b.pad[CFG_KEY_JUMP] = 12;       // and on pad button 12, which the fixed table never reads
+    b.pad[CFG_KEY_UP] = 11;         // up also on pad button 11
     b.key[CFG_KEY_LEFT] = SDLK_KP4; // left's key is the keypad's 4: no longer a second key
     const struct {
         int key, button, axis_x;
@@ -117,7 +117,7 @@ TEST(Bindings, AnActionsKeyAndButtonHoldItsIndex) {
         {SDLK_UP, -1, 0, {BTN_UP}},
         {SDLK_KP8, -1, 0, {BTN_UP}}, // the keypad's 8 is still a second up key
         {SDLK_KP4, -1, 0, {BTN_LEFT}},
-        {SDLK_LEFT, -1, 0, {}}, // the cursor key was left's own
+        {SDLK_LEFT, -1, 0, {}},       // the cursor key was left's own
         {-1, -1, -30000, {BTN_LEFT}}, // the stick always moves
         {-1, 3, 0, {BTN_B}},          // no action's, and its index is none's: as in the table
         {-1, 6, 0, {BTN_VOLDOWN}},    // the volume buttons keep their meaning
@@ -172,10 +172,12 @@ TEST(Bindings, KeyNamesReadBackAndTheGamesOwnKeysCannotBeBound) {
     const struct {
         const char* name;
         int key;
-    } cases[] = {{"s", SDLK_s},           {"7", SDLK_7},       {"space", SDLK_SPACE},
-                 {"left shift", SDLK_LSHIFT}, {"keypad 8", SDLK_KP8}, {"f12", SDLK_F12},
-                 {"S", NO_INPUT},         {"", NO_INPUT},      {"escape", NO_INPUT},
-                 {"f1", NO_INPUT},        {"f11", NO_INPUT},   {"ss", NO_INPUT}};
+    } cases[] = {{"s", SDLK_s},          {"7", SDLK_7},
+                 {"space", SDLK_SPACE},  {"left shift", SDLK_LSHIFT},
+                 {"keypad 8", SDLK_KP8}, {"f12", SDLK_F12},
+                 {"S", NO_INPUT},        {"", NO_INPUT},
+                 {"escape", NO_INPUT},   {"f1", NO_INPUT},
+                 {"f11", NO_INPUT},      {"ss", NO_INPUT}};
     for (const auto& c : cases) EXPECT_EQ(KeyNamed(c.name), c.key) << c.name;
     EXPECT_EQ(KeyNamed(nullptr), NO_INPUT);
     for (int k : {SDLK_ESCAPE, SDLK_F1, SDLK_F2, SDLK_F11}) {
