@@ -478,7 +478,10 @@ void PresentDirect() {
         AddRow(bands, &count, y);
     }
     if (SDL_MUSTLOCK(g_screen)) SDL_UnlockSurface(g_screen);
-    if (count == 0) return;
+    // The page is handed every frame, an unchanged one too: it draws nothing for it, yet counts
+    // it among the frames shown (its frame pacing, and the browser test's waits, a still pause
+    // panel among them).
+    if (count == 0 && !kBrowser) return;
     SDL_Rect rects[kMaxBands];
     for (int i = 0; i < count; i++)
         rects[i] = {0, (Sint16)bands[i].begin, (Uint16)kPictureW,
