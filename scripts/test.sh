@@ -5,8 +5,10 @@
 # Ends with a summary, a line per step with its time, "ok" or "FAILED" (and under a failed
 # step the lines that say what failed), so that the last lines of the output tell the whole
 # story. No step is left out for want of a tool: a program missing after the install step
-# fails the run. The one part that may be skipped, with its reason in the summary, is the
-# plug-ins' Wine runs on a machine that cannot execute 32-bit x86 code.
+# fails the run. What may be skipped, each with its reason in the summary, is what the machine
+# cannot do: the plug-ins' Wine runs where 32-bit x86 code cannot execute, the ARM check where the
+# mirror does not serve the armel packages its lists name, and a CTest test that needs root's
+# rights where there are none.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)

@@ -13,16 +13,23 @@
 
 namespace platform {
 
+bool LinkedIsCompat() {
+    const SDL_version* v = SDL_Linked_Version();
+    return v && v->major == 1 && v->minor == 2 && v->patch >= 50;
+}
+
 bool StartVideo(char* why, int size) {
     const char* forced = getenv("SDL_VIDEODRIVER");
     const char* drivers = forced && *forced ? forced : nullptr;
     const bool choose = !drivers && !kHandheld && !kBrowser; // the page is the browser's window
     if (choose) {
-        const SDL_version* v = SDL_Linked_Version();
-        const bool over_sdl2 = v && v->major == 1 && v->minor == 2 && v->patch >= 50;
-        drivers = over_sdl2 ? kWindowDriversOverSdl2 : kWindowDrivers;
+        drivers = LinkedIsCompat() ? kWindowDriversOverSdl2 : kWindowDrivers;
         setenv("SDL_VIDEODRIVER", drivers, 1);
     }
+    // The compat reads its scaling method when it starts: where the player has it scale the
+    // window (SDL12COMPAT_WINDOW_SCALING with VOK_SCALE=1), nearest neighbour keeps every game
+    // pixel a square (the player's own choice of method stays).
+    if (!kHandheld && LinkedIsCompat()) setenv("SDL12COMPAT_SCALE_METHOD", "nearest", 0);
     const bool ok = SDL_Init(SDL_INIT_VIDEO) == 0;
     if (choose) unsetenv("SDL_VIDEODRIVER");
     if (ok) return true;

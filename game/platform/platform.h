@@ -68,6 +68,9 @@ inline constexpr int kAudioBuffer = kHandheld ? 128 : 4096;
 inline constexpr bool kFrameWaitSleeps = !kHandheld;
 inline constexpr bool kReleaseFinishedChannels = true;
 
+// The SDL 1.2 the program runs on is sdl12-compat (SDL 1.2 over SDL 2: version 1.2.50 and up).
+bool LinkedIsCompat();
+
 // Starts SDL's video. SDL_VIDEODRIVER, when set, is used as it is; otherwise only the drivers
 // that open a real window are tried, in order (on the handheld, SDL's own choice). False when
 // none starts; `why` then holds what failed, in one line.

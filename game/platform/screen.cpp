@@ -53,7 +53,7 @@ int FullScreenScale(int desktop_w, int desktop_h) {
 namespace {
 
 struct Mode {
-    int w, h, n; // the video mode and the picture's scale in it
+    int w, h, n; // the window's size and the picture's scale in it
     bool full;
 };
 
@@ -156,6 +156,7 @@ bool SetMode(const Mode& want, const Mode& fallback) {
         return false;
     }
     current = got;
+    repaint = true;
     if (IsDirect(got)) {
         if (picture) {
             CopyPicture(picture, video);
@@ -323,6 +324,17 @@ bool UpdateColourTable() {
 
 } // namespace
 
+// Row y joins the band of the row above it, or starts a new one; past the last band the rows
+// join the last one.
+void AddRow(RowBand bands[kMaxBands], int* count, int y) {
+    if (*count > 0 && bands[*count - 1].end == y)
+        bands[*count - 1].end = y + 1;
+    else if (*count < kMaxBands)
+        bands[(*count)++] = {y, y + 1};
+    else
+        bands[*count - 1].end = y + 1;
+}
+
 ScalePath BestScalePath() {
 #if ACTGAME_SCREEN_AVX2
     if (CpuHasAvx2()) return ScalePath::Avx2;
@@ -356,14 +368,7 @@ int ScalePicture(const uint8_t* src, int src_pitch, uint8_t* shown_rows, bool al
         uint8_t* seen = shown_rows + y * kPictureW;
         if (!all && memcmp(seen, src, kPictureW) == 0) continue;
         memcpy(seen, src, kPictureW);
-        // The row joins the band of the row above it, or starts a new one; past the last band
-        // the bands merge into the last one.
-        if (count > 0 && bands[count - 1].end == y)
-            bands[count - 1].end = y + 1;
-        else if (count < kMaxBands)
-            bands[count++] = {y, y + 1};
-        else
-            bands[count - 1].end = y + 1;
+        AddRow(bands, &count, y);
 #if ACTGAME_SCREEN_AVX2
         if (g_scale_path == ScalePath::Avx2 && n >= 2 && n <= 4) {
             if (n == 2) SquareRowAvx2<2>(dst, dst_pitch, src, colour_of);
@@ -434,10 +439,42 @@ void CloseScreen() {
     opened = false;
 }
 
+// The picture is the video surface: only the bands of rows that changed are sent, and nothing
+// when nothing changed. A double-buffered surface (the handheld's) is flipped every frame.
+void PresentDirect() {
+    if (kHandheld || (g_screen->flags & SDL_DOUBLEBUF) || repaint) {
+        SDL_Flip(g_screen);
+        if (SDL_MUSTLOCK(g_screen) && SDL_LockSurface(g_screen) < 0) return;
+        for (int y = 0; y < kPictureH; y++)
+            memcpy(shown + y * kPictureW, (const uint8_t*)g_screen->pixels + y * g_screen->pitch,
+                   kPictureW);
+        if (SDL_MUSTLOCK(g_screen)) SDL_UnlockSurface(g_screen);
+        repaint = false;
+        return;
+    }
+    if (SDL_MUSTLOCK(g_screen) && SDL_LockSurface(g_screen) < 0) return;
+    RowBand bands[kMaxBands];
+    int count = 0;
+    for (int y = 0; y < kPictureH; y++) {
+        const uint8_t* row = (const uint8_t*)g_screen->pixels + y * g_screen->pitch;
+        uint8_t* seen = shown + y * kPictureW;
+        if (memcmp(seen, row, kPictureW) == 0) continue;
+        memcpy(seen, row, kPictureW);
+        AddRow(bands, &count, y);
+    }
+    if (SDL_MUSTLOCK(g_screen)) SDL_UnlockSurface(g_screen);
+    if (count == 0) return;
+    SDL_Rect rects[kMaxBands];
+    for (int i = 0; i < count; i++)
+        rects[i] = {0, (Sint16)bands[i].begin, (Uint16)kPictureW,
+                    (Uint16)(bands[i].end - bands[i].begin)};
+    SDL_UpdateRects(g_screen, count, rects);
+}
+
 void PresentScreen() {
     if (!g_screen) return;
     if (!window) {
-        SDL_Flip(g_screen);
+        PresentDirect();
         return;
     }
     if (UpdateColourTable()) repaint = true;
@@ -465,6 +502,7 @@ void PresentScreen() {
 
 void ScreenPaletteChanged() {
     table_valid = false;
+    repaint = true; // a picture of indices shows other colours: all of it goes out again
 }
 
 SDL_Surface* ConvertToScreen(SDL_Surface* image) {
@@ -493,7 +531,10 @@ bool ToggleFullScreen() {
 }
 
 bool HandleScreenEvent(const SDL_Event& event) {
-    if (kHandheld || !opened || event.type != SDL_KEYDOWN) return false;
+    if (kHandheld || !opened) return false;
+    // A window uncovered or redrawn by the system shows nothing of ours until we send it.
+    if (event.type == SDL_VIDEOEXPOSE) repaint = true;
+    if (event.type != SDL_KEYDOWN) return false;
     const SDLKey k = event.key.keysym.sym;
     const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
     if (k != SDLK_F11 && !(alt && (k == SDLK_RETURN || k == SDLK_KP_ENTER))) return false;

@@ -30,6 +30,12 @@ struct SDL_BlitMap {
 
 namespace {
 
+// The surface's map: a pointer to the struct above in classic SDL's header, a plain pointer in
+// sdl12-compat's (the header of Debian 13's SDL 1.2).
+SDL_BlitMap* MapOf(const SDL_Surface* s) {
+    return static_cast<SDL_BlitMap*>(s->map);
+}
+
 SDL_Surface* video; // the video surface, kept from one mode to the next as SDL does
 uint8_t* rgba;      // the picture handed to the page, 4 bytes a pixel
 size_t rgba_size;
@@ -44,7 +50,7 @@ unsigned NewFormatVersion() {
 
 void FormatChanged(SDL_Surface* s) {
     s->format_version = NewFormatVersion();
-    if (s->map) s->map->valid = false;
+    if (s->map) MapOf(s)->valid = false;
 }
 
 // ---- Formats -------------------------------------------------------------------------------
@@ -237,7 +243,7 @@ bool SameFormat(const SDL_PixelFormat* a, const SDL_PixelFormat* b) {
 // Makes the source's map for this destination: palettes matched colour by colour (the nearest
 // colour, the first of equals), an identical palette or format copied as it is.
 bool MapSurface(SDL_Surface* src, SDL_Surface* dst) {
-    SDL_BlitMap* m = src->map;
+    SDL_BlitMap* m = MapOf(src);
     const SDL_PixelFormat* sf = src->format;
     const SDL_PixelFormat* df = dst->format;
     m->identity = false;
@@ -276,7 +282,7 @@ bool MapSurface(SDL_Surface* src, SDL_Surface* dst) {
 
 // The blit of an already clipped rectangle.
 int LowerBlit(SDL_Surface* src, SDL_Rect* sr, SDL_Surface* dst, SDL_Rect* dr) {
-    SDL_BlitMap* m = src->map;
+    SDL_BlitMap* m = MapOf(src);
     if (!m->valid || m->dst != dst || m->dst_version != dst->format_version ||
         m->src_version != src->format_version) {
         if (!MapSurface(src, dst)) return -1;
@@ -689,7 +695,7 @@ int SDL_SetColorKey(SDL_Surface* s, Uint32 flag, Uint32 key) {
         s->flags &= ~(Uint32)(SDL_SRCCOLORKEY | SDL_RLEACCELOK);
         s->format->colorkey = 0;
     }
-    if (s->map) s->map->valid = false;
+    if (s->map) MapOf(s)->valid = false;
     return 0;
 }
 
@@ -701,7 +707,7 @@ int SDL_SetAlpha(SDL_Surface* s, Uint32 flag, Uint8 value) {
         s->flags &= ~(Uint32)SDL_SRCALPHA;
         s->format->alpha = SDL_ALPHA_OPAQUE;
     }
-    if (s->map) s->map->valid = false;
+    if (s->map) MapOf(s)->valid = false;
     return 0;
 }
 
