@@ -224,9 +224,11 @@ TEST(NamesFile, ChapterLinesOnlyWhereASetHasSeveralChapters) {
     std::vector<std::string> names(13);
     for (int n = 1; n <= 12; n++) names[size_t(n)] = "S" + std::to_string(n);
     std::string normal = names_file_text(1, names);
-    EXPECT_NE(normal.find("\nchapter 1 walking, jumping and the rope\nstage 1 S1\n"), std::string::npos);
-    EXPECT_NE(normal.find("\nstage 10 S10\nchapter 11 swinging and letting go\nstage 11 S11\n"),
+    EXPECT_NE(normal.find("\nchapter 1 walking, jumping and the rope\nstage 1 S1\n"),
               std::string::npos);
+    EXPECT_NE(
+        normal.find("\nstage 10 S10\nchapter 11 swinging, jumping off and aiming\nstage 11 S11\n"),
+        std::string::npos);
     EXPECT_EQ(normal.find("chapter 21"), std::string::npos); // no stage 21 in this set
     EXPECT_NE(names_file_text(2, names).find("\nstage 10 S10\nchapter 11 hooks on the move\n"),
               std::string::npos);

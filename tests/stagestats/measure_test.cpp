@@ -235,9 +235,12 @@ TEST_F(MeasureTest, TheCommandWritesFiguresTableAndAtlas) {
 
     ASSERT_EQ(Command("docs --stages src --figures figs --md out.md --png out.png"), 0);
     ASSERT_EQ(read_text_file(Path("out.md"), &text), 0);
-    EXPECT_NE(text.find("| 1 | walk | 1: walking, jumping and the rope |  | "), std::string::npos) << text;
-    EXPECT_NE(text.find("| 2 | hook | 1: walking, jumping and the rope | rope | "), std::string::npos);
-    EXPECT_NE(text.find("| 1 | hidden walk | 1: long swings |  | no solution |"), std::string::npos);
+    EXPECT_NE(text.find("| 1 | walk | 1: walking, jumping and the rope |  | "), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("| 2 | hook | 1: walking, jumping and the rope | rope | "),
+              std::string::npos);
+    EXPECT_NE(text.find("| 1 | hidden walk | 1: long swings |  | no solution |"),
+              std::string::npos);
     EXPECT_TRUE(fs::exists(*root_ / "out.png"));
 
     ASSERT_EQ(Command("atlas --data tree --set 1 -o atlas.png"), 0);

@@ -55,7 +55,7 @@ TEST(StageChapter, TenStagesAChapterInBothSets) {
     } cases[] = {
         {1, 1, "1: walking, jumping and the rope"},
         {1, 10, "1: walking, jumping and the rope"},
-        {1, 11, "2: swinging and letting go"},
+        {1, 11, "2: swinging, jumping off and aiming"},
         {1, 21, "3: glass and rising air"},
         {1, 40, "4: lifts, planks and hook blocks"},
         {1, 50, "5: everything combined"},
@@ -354,15 +354,19 @@ TEST(StageTable, OneRowPerStageWithItsFigures) {
     h.clears_without_rope = false; // but it never hooks: no rope needed
     h.changes = 0;
     std::string md = stage_table_markdown({{&a, &f, ""}, {&b, nullptr, ""}, {&c, &h, ""}});
-    EXPECT_NE(md.find("| 3 | hang on \\| tight | 1: walking, jumping and the rope | rope, hazard, exit | 722 "
-                      "| 2 | 2 | 2 | 1 | yes | 87% (58 of 66) |\n"),
-              std::string::npos)
+    EXPECT_NE(
+        md.find(
+            "| 3 | hang on \\| tight | 1: walking, jumping and the rope | rope, hazard, exit | 722 "
+            "| 2 | 2 | 2 | 1 | yes | 87% (58 of 66) |\n"),
+        std::string::npos)
         << md;
-    EXPECT_NE(md.find("| 4 | unsolved | 1: walking, jumping and the rope | hazard, exit | no solution |"),
-              std::string::npos);
-    EXPECT_NE(md.find("| 1 | hidden one | 1: long swings | hazard, exit | 722 (not cleared) | 2 | 2 | 0 "
-                      "| 1 | no | — |\n"),
-              std::string::npos);
+    EXPECT_NE(
+        md.find("| 4 | unsolved | 1: walking, jumping and the rope | hazard, exit | no solution |"),
+        std::string::npos);
+    EXPECT_NE(
+        md.find("| 1 | hidden one | 1: long swings | hazard, exit | 722 (not cleared) | 2 | 2 | 0 "
+                "| 1 | no | — |\n"),
+        std::string::npos);
     // The hidden set has its own table after the normal one.
     EXPECT_LT(md.find("| 4 | unsolved"), md.find("## Hidden set"));
     EXPECT_GT(md.find("| 1 | hidden one"), md.find("## Hidden set"));

@@ -21,7 +21,7 @@ std::string trim(const std::string& s) {
 const StageChapter kChapters[] = {
     {0, 1, "demonstration"},
     {1, 1, "walking, jumping and the rope"},
-    {1, 11, "swinging and letting go"},
+    {1, 11, "swinging, jumping off and aiming"},
     {1, 21, "glass and rising air"},
     {1, 31, "lifts, planks and hook blocks"},
     {1, 41, "everything combined"},
