@@ -22,6 +22,7 @@
 #include "act/act.h"
 #include "function.h"
 #include "init.h"
+#include "settings.h"
 #include "util_snd.h"
 
 namespace fs = std::filesystem;
@@ -93,6 +94,11 @@ uintmax_t RecordSize(const std::string& rel) {
         rel == "config/config.fig")
         return 4096;
     return IsReplayName(rel) ? 144000 : 0;
+}
+
+// save/settings.txt, the player's settings, is text of any length within its bound.
+bool SettingsFileFits(const std::string& rel, uintmax_t size) {
+    return rel == "save/settings.txt" && size <= SETTINGS_FILE_BYTES;
 }
 
 bool SameTime(const struct timespec& a, const struct timespec& b) {
@@ -170,6 +176,10 @@ void CheckPath(const std::string& rel, std::string* written) {
             Fail("a bundled file changed: " + rel);
         return;
     }
+    if (SettingsFileFits(rel, size)) {
+        *written += " " + rel;
+        return;
+    }
     const uintmax_t want = RecordSize(rel);
     if (want == 0) Fail("a file outside the records was written: " + rel);
     if (size != want)
@@ -239,7 +249,7 @@ int MemSave(const char* path, const void* buffer, int length) {
     const size_t n = length > 0 ? (size_t)length : 0;
     MemFile* f = FindFile(path);
     if (f && f->present && f->kind == BUNDLED) Fail(std::string("a bundled file changed: ") + path);
-    const uintmax_t want = RecordSize(path);
+    const uintmax_t want = SettingsFileFits(path, n) ? n : RecordSize(path);
     if (want == 0) Fail(std::string("a file outside the records was written: ") + path);
     if (n != want)
         Fail(std::string("record ") + path + " has " + std::to_string(n) + " bytes, not " +

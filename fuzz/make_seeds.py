@@ -254,6 +254,29 @@ def names_seeds(seeds, game):
                       chunk(text) + bytes([set_no, n]) + bytes([0x08]) * 120)
 
 
+def settings_seeds(seeds):
+    """save/settings.txt: none, the defaults written out, keys and pad buttons bound, lines of
+    another version and damaged ones; on the page, walking its rows, changing values, binding."""
+    texts = {
+        "none": b"",
+        "defaults": b"# vok: the player's settings\nmusic = 10\neffects = 10\nscale = auto\n"
+                    b"fullscreen = off\nsnack_arrow = on\nminimap_in_play = off\n",
+        "bound": b"music = 3\neffects = 7\nscale = 2\nfullscreen = on\nkey.up = w\n"
+                 b"key.down = s\nkey.left = a\nkey.right = d\nkey.rope = space\n"
+                 b"key.jump = left shift\nkey.pause = return\npad.up = 11\npad.down = none\n"
+                 b"pad.rope = 3\npad.jump = 0\npad.pause = 7\n",
+        "damaged": b"future = 1\r\nmusic = 11\nkey.jump = z\nkey.rope = z\nmusic\n"
+                   b"= 4\npad.up = 19\nscale = 99\n# note\n\tminimap_in_play = yes\n",
+    }
+    # Down through the rows, left and right on each, OK on the first action (then its new key),
+    # and back.
+    walk = bytes([0x00, 0x02, 0x00, 0x04, 0x00, 0x08, 0x00] * 15)
+    bind = bytes([0x00, 0x10, 0x00, 0x40, 0x00, 0x02, 0x00, 0x10, 0x00, 0x01, 0x00, 0x20])
+    for name, text in texts.items():
+        seeds.add("settings", "settings_%s_walk" % name, chunk(text) + walk)
+        seeds.add("settings", "settings_%s_bind" % name, chunk(text) + bind)
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--game", required=True, help="assembled game directory (data/)")
@@ -272,6 +295,7 @@ def main():
     worksave_seeds(seeds, rooms, sols)
     replay_seeds(seeds, sols)
     names_seeds(seeds, a.game)
+    settings_seeds(seeds)
     for target in sorted(seeds.count):
         print("%s: %d seeds" % (target, seeds.count[target]))
     return 0

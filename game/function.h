@@ -76,6 +76,47 @@ int IsPushCancelKey();
 int system_keys();
 int Set_Volume(int volume);
 
+// ---- The player's keys and pad buttons (a comfort of the player's layer) -------------------
+// Key codes are indices of the keyboard state (SDL's key symbols); pad buttons are numbered
+// from 0 as SDL numbers them, of which the desktop's fixed table reads 0 to 9.
+enum { KEY_CODES = 323, PAD_BUTTONS = 19, NO_INPUT = -1 };
+struct InputBindings {
+    int32_t key[KEY_MAP_ACTIONS]; // each action's keyboard key, or NO_INPUT
+    int32_t pad[KEY_MAP_ACTIONS]; // its pad button, or NO_INPUT (a direction: the stick only)
+};
+// Maps a desktop sample with the player's bindings in place of the fixed table: each action's
+// key and pad button (a direction's also the stick, the hat and its keypad key unless that key
+// is an action's) hold the button index the key map (config slots 0 to 6) gives the action; a
+// pad button that is no action's keeps its fixed meaning where that is no action's index (the
+// volume buttons 6 and 7); F1, F2 and Escape are the game's own.
+void MapInputBound(const RawInput& in, const InputBindings& b, const int32_t* key_map,
+                   int32_t press[BTN_COUNT]);
+// While set (copied) and the layer is on, KeyInput maps the devices with these bindings, and OK
+// and cancel are the push of the key map entries of the rope and the jump (the actions that
+// hold the OK and cancel buttons by default). Null: the fixed table. Never on the handheld.
+void SetInputBindings(const InputBindings* b);
+bool InputBindingsActive();
+// The desktop's fixed table read backwards: the keyboard key that holds a button index (the
+// cursor key of a direction), the pad button that holds it, and the index a pad button holds;
+// NO_INPUT for none.
+int FixedKeyOf(int index);
+int FixedPadOf(int index);
+int FixedIndexOfPad(int pad);
+// The keys an action can have, by name: letters, digits, the cursor keys and the others of a
+// fixed list ("space", "left shift", "keypad 8", "f3"...), in lower case; null or NO_INPUT for
+// a key that has none. Escape, F1, F2 and F11 are the game's own and cannot be an action's.
+const char* KeyName(int key);
+int KeyNamed(const char* name);
+bool KeyReserved(int key);
+// What went down in the devices at the last KeyInput (kept while the layer is on): the lowest
+// key code pushed, the lowest pad button pushed and held, the stick's or hat's direction pushed
+// (0 up, 1 down, 2 left, 3 right); NO_INPUT for none. PadPresent: a pad is open.
+int PushedKey();
+int PushedPadButton();
+int HeldPadButton();
+int PushedStick();
+bool PadPresent();
+
 // ---- Frame pacing ------------------------------------------------------------------------
 extern uint32_t prvTickCount;
 extern uint32_t nowTick;

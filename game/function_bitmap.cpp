@@ -8,6 +8,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "layer.h"
 #include "platform/screen.h"
 
 // ---- Bitmap slots and drawing ------------------------------------------------------------
@@ -186,5 +187,7 @@ void ApplyPaletteFile(const char* path) {
 
 void FlipScreen() {
     FlushScreenClear();
-    if (g_screen && g_draw_enabled) platform::PresentScreen();
+    if (!g_screen || !g_draw_enabled) return;
+    layer_frame_end(); // the player's layer: the volume bar over every scene's picture
+    platform::PresentScreen();
 }

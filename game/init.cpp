@@ -16,6 +16,7 @@
 #include "notice.h"
 #include "platform/screen.h"
 #include "scene.h"
+#include "settings.h"
 #include "util_snd.h"
 
 static const char* const kMusicFiles[7] = {
@@ -66,6 +67,8 @@ int actgame_main(int argc, char** argv) {
     // A file-size limit (ulimit -f) must not end the program at its first save: past the
     // limit a write fails (EFBIG) and the save is a failed one, as on a full disk.
     signal(SIGXFSZ, SIG_IGN);
+    // The player's settings file first, so that the window opens at its size.
+    settings_read();
     platform::OpenScreen(argc); // sets g_screen
     ApplyPaletteFile("image/color.bmp");
     if (!g_screen) {
@@ -219,6 +222,9 @@ void main_init() {
     for (int i = 0; i < 7; i++) soundLoadBuffer(i, kMusicFiles[i], -1);
     for (int i = 0; i < 9; i++) soundLoadBufferSE(i, kEffectFiles[i]);
     Set_Volume(gameflag[CFG_VOLUME]);
+    // The player's settings over the config: sound levels, and with the layer its comforts and
+    // the keys.
+    settings_apply();
 }
 
 void ExitProgram() {
@@ -226,6 +232,7 @@ void ExitProgram() {
     soundStopSeAll();
     soundRelease();
     SaveConfig();
+    settings_save();
     closePAD();
     platform::CloseScreen();
     SDL_Quit();

@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "function.h"
+#include "option.h"
+#include "settings_page.h"
 
 int g_comfort = 0;
 int g_layer_snack_arrow = 1;
@@ -307,7 +309,8 @@ bool layer_escape_quits(bool held) {
         return false;
     }
     if (!comfort_on()) return true;
-    if (escape_in_action) {
+    // Escape goes back on the settings page as in the pause menu.
+    if (escape_in_action || settings_page_is_open()) {
         escape_held_from_action = true;
         return false;
     }
@@ -388,6 +391,7 @@ void draw_sums(const LayerSums& s, int y) {
 
 void layer_option_init() {
     layer_load_sheets();
+    settings_page_close();
     option_sums[0] = layer_record_sums(0);
     option_sums[1] = layer_record_sums(50);
 }
@@ -406,6 +410,56 @@ void layer_option_draw() {
         dashes(260, 136, 2);
     }
     if (gameflag[CFG_ALL_BEST_DEATHS] >= 999) dashes(190, 144, 4);
+    // The SETTINGS row: the cursor's row 16, below SAVE AND EXIT. The page's foot line moves
+    // onto the same line at its right: a blank strip of the page (between its title and its
+    // first row) covers it where it was, and its own pixels are drawn again there.
+    BltRect(7, 104, 186, 104, 38, 128, 12);
+    BltRect(7, 172, 186, 108, 190, 120, 8);
+    layer_text(60, 186, "SETTINGS", LT_WHITE);
+}
+
+void layer_option_rows(int32_t before) {
+    if (!comfort_on() || option::ag != 0) return;
+    int32_t& mode = option::mode;
+    if (before == option::ROW_MUSIC && mode == option::ROW_STORE) // up from the first row
+        mode = LAYER_SETTINGS_ROW;
+    else if (before == option::ROW_STORE && mode == option::ROW_MUSIC) // down from the store row
+        mode = LAYER_SETTINGS_ROW;
+    else if (before == LAYER_SETTINGS_ROW && mode == LAYER_SETTINGS_ROW + 1) // down from it
+        mode = option::ROW_MUSIC;
+}
+
+void layer_option_ok() {
+    if (comfort_on() && option::mode == LAYER_SETTINGS_ROW && option::ag == 0)
+        settings_page_open(false);
+}
+
+// ---- Every scene: the volume bar -------------------------------------------------------------
+
+static int volume_frames;
+
+void layer_volume_shown() {
+    if (comfort_on()) volume_frames = LAYER_VOLUME_FRAMES;
+}
+
+void layer_frame_end() {
+    if (!comfort_on() || volume_frames <= 0) return;
+    volume_frames--;
+    // The logo loads no picture of the layer: the bar brings its own for the scene.
+    if (!BitmapSurface(LAYER_FONT_SLOT) || !BitmapSurface(LAYER_UI_SLOT)) layer_load_sheets();
+    enum { X = 96, Y = 16, W = 128, H = 40, TRACK_X = X + 12, TRACK_Y = Y + 22, TRACK_W = W - 24 };
+    const int32_t v = gameflag[CFG_VOLUME] < 0     ? 0
+                      : gameflag[CFG_VOLUME] > 128 ? 128
+                                                   : gameflag[CFG_VOLUME];
+    layer_panel(X, Y, W, H);
+    layer_text(TRACK_X, Y + 9, "VOLUME", LT_WHITE);
+    char percent[8];
+    snprintf(percent, sizeof percent, "%d%%", (int)((v * 100 + 64) / 128));
+    layer_text_right(TRACK_X + TRACK_W, Y + 9, percent, LT_GOLD);
+    layer_shade(TRACK_X, TRACK_Y, TRACK_W, LR_BAR.h, false);
+    // The bar's two caps are its least: a volume above 0 is at least that wide.
+    const int w = v == 0 ? 0 : 2 * BAR_CAP + (TRACK_W - 2 * BAR_CAP) * v / 128;
+    if (w > 0) layer_bar(TRACK_X, TRACK_Y, w);
 }
 
 // ---- Ending: the results page ------------------------------------------------------------------

@@ -114,6 +114,19 @@ void layer_title_init();
 void layer_title_draw(); // after the rules' title drawing, before the frame overlay
 void layer_option_init();
 void layer_option_draw(); // after the rules' page and totals
+// The option page's SETTINGS row, after SAVE AND EXIT (the cursor's row 16, above the foot
+// line, which moves down to make room). layer_option_rows: after the rules' row step from
+// `before`, the row order goes through it; layer_option_ok: OK on it opens the settings page.
+enum { LAYER_SETTINGS_ROW = 16 };
+void layer_option_rows(int32_t before);
+void layer_option_ok();
+
+// ---- Every scene ---------------------------------------------------------------------------
+// F1 or F2 pushed (system_keys): the volume bar shows for about a second.
+enum { LAYER_VOLUME_FRAMES = 60 };
+void layer_volume_shown();
+// Last drawing of every frame, before the picture is shown (FlipScreen): the volume bar.
+void layer_frame_end();
 void layer_ending_init();
 int layer_results_keys(); // 1 while the results page takes the keys
 void layer_results_draw();

@@ -7,6 +7,7 @@
 #include "function.h"
 #include "layer.h"
 #include "scene.h"
+#include "settings_page.h"
 #include "util_snd.h"
 
 namespace option {
@@ -117,6 +118,12 @@ static int32_t row_cap(int32_t row) {
 }
 
 void option_keys() {
+    // The player's layer: its settings page takes the keys while it is open.
+    if (settings_page_is_open()) {
+        settings_page_keys();
+        return;
+    }
+    const int32_t before = mode;
     // 1. Rows, only in the list.
     if (ag == 0) {
         if (IsPushKey(gameflag[CFG_KEY_UP])) {
@@ -137,6 +144,7 @@ void option_keys() {
                 mode++;
         }
     }
+    layer_option_rows(before); // the player's layer: its SETTINGS row in the order
     // 2. Values. The rope's look comes from the config record and may start anywhere: the
     // steps never overflow, and a value above the cap is brought down to it.
     const bool has_value = mode >= ROW_MUSIC && mode <= ROW_PICTURE;
@@ -186,6 +194,7 @@ void option_keys() {
         default:
             break;
         }
+        layer_option_ok(); // the player's layer: its SETTINGS row opens the settings page
     }
     // 4. Cancel; it always closes the viewer.
     if (IsPushCancelKey()) {
@@ -247,11 +256,13 @@ void option_drow() {
         }
         layer_option_draw(); // the player's layer: sums of the cleared stages only
     }
+    settings_page_draw(); // the player's layer: its settings page, while it is open
     // 6. The input of the next frame's keys.
     KeyInput();
 }
 
 void option_relese() {
+    settings_page_close();
     ReleaseAllBitmaps();
     stop_music();
 }

@@ -21,6 +21,7 @@ fuzz_max_len() {
     fuzz_room_*) echo 25100 ;;
     fuzz_config_* | fuzz_worksave_* | fuzz_names_*) echo 8300 ;;
     fuzz_replay_*) echo 145100 ;;
+    fuzz_settings_*) echo 20700 ;;
     *) echo 10000 ;;
   esac
 }

@@ -10,6 +10,7 @@
 
 #include "../function.h"
 #include "../layer.h"
+#include "../settings_page.h"
 #include "../util_snd.h"
 
 namespace {
@@ -56,7 +57,7 @@ struct Splash {
 
 struct Menu {
     bool open;
-    int row;     // 0 continue, 1 retry, 2 title, 3 quit
+    int row;     // 0 continue, 1 retry, 2 title, 3 settings, 4 quit
     bool asking; // "quit the game?"
     bool yes;
 } menu;
@@ -235,9 +236,9 @@ void draw_arrow() {
 
 // ---- The pause menu ------------------------------------------------------------------------
 
-const char* const kRows[4] = {"CONTINUE", "RETRY", "TITLE", "QUIT"};
-enum { ROW_CONTINUE = 0, ROW_QUIT = 3, ROWS = 4 };
-enum { PANEL_X = 84, PANEL_Y = 50, PANEL_W = 152, PANEL_H = 128, ROW_Y = 88, ROW_STEP = 18 };
+const char* const kRows[5] = {"CONTINUE", "RETRY", "TITLE", "SETTINGS", "QUIT"};
+enum { ROW_CONTINUE = 0, ROW_SETTINGS = 3, ROW_QUIT = 4, ROWS = 5 };
+enum { PANEL_X = 84, PANEL_Y = 50, PANEL_W = 152, PANEL_H = 146, ROW_Y = 88, ROW_STEP = 18 };
 
 void quit_program() {
     // What the rules do for a quit request (a closed window, Escape): the scene ends after this
@@ -322,13 +323,18 @@ void layer_act_frame() {
         }
     }
     if (intro.frame >= 0 && last_sn != SN_MENU && ++intro.frame > INTRO_END) intro.frame = -1;
-    if (sn != SN_MENU) menu.open = false;
+    if (sn != SN_MENU) {
+        if (menu.open) settings_page_close();
+        menu.open = false;
+    }
     last_sn = sn;
     last_room = save_data[SD_STAGE];
     tick++;
 }
 
 void layer_act_end() {
+    if (menu.open) settings_page_close();
+    menu.open = false;
     if (active && g_layer_run.active && g_scene != 2 && g_scene != 4) g_layer_run.active = 0;
     active = false;
     layer_escape_action(false);
@@ -336,6 +342,11 @@ void layer_act_end() {
 
 void layer_window_keys() {
     if (!menu.open) menu = Menu{true, ROW_CONTINUE, false, false};
+    // The settings page runs in the menu's frames: play stands still meanwhile.
+    if (settings_page_is_open()) {
+        settings_page_keys();
+        return;
+    }
     const bool up = IsPushKey(gameflag[CFG_KEY_UP]), down = IsPushKey(gameflag[CFG_KEY_DOWN]);
     const bool back = IsPushCancelKey() || IsPushKey(BTN_ESCAPE);
     if (menu.asking) {
@@ -362,6 +373,8 @@ void layer_window_keys() {
         if (menu.row == ROW_QUIT) {
             menu.asking = true;
             menu.yes = false;
+        } else if (menu.row == ROW_SETTINGS) {
+            if (!back) settings_page_open(true);
         } else {
             window_choose(menu.row);
         }
@@ -374,6 +387,10 @@ void layer_window_keys() {
 
 void layer_window_disp() {
     if (sn != SN_MENU) return; // closed in this frame
+    if (settings_page_is_open()) {
+        settings_page_draw();
+        return;
+    }
     layer_shade(0, 0, 320, 240, true);
     layer_panel(PANEL_X, PANEL_Y, PANEL_W, PANEL_H);
     layer_text_centred(160, PANEL_Y + 12, "PAUSE", LT_BIG_GOLD);

@@ -37,7 +37,10 @@ void ReadDevices(RawInput* in) {
     in->axis[0] = SDL_JoystickGetAxis(joys, 0);
     in->axis[1] = SDL_JoystickGetAxis(joys, 1);
     if (!kHandheld && SDL_JoystickNumHats(joys) > 0) in->hat = SDL_JoystickGetHat(joys, 0);
-    int n = kHandheld ? 19 : 10;
+    // Every button the pad has, up to 19: the desktop's fixed table reads 0 to 9, the player's
+    // own bindings any of them.
+    int n = SDL_JoystickNumButtons(joys);
+    if (n > 19) n = 19;
     for (int i = 0; i < n; i++) in->buttons[i] = SDL_JoystickGetButton(joys, i) ? 1 : 0;
 }
 

@@ -10,7 +10,7 @@ struct RawInput {
     int joystick;        // 1 when a joystick is open
     int axis[2];         // joystick axes 0 (x) and 1 (y)
     int hat;             // joystick hat 0: SDL_HAT_UP, _RIGHT, _DOWN, _LEFT bits (desktop)
-    uint8_t buttons[19]; // joystick buttons 0 to 18 (the desktop reads 0 to 9)
+    uint8_t buttons[19]; // joystick buttons 0 to 18 (the desktop's fixed table reads 0 to 9)
 };
 
 namespace platform {
@@ -19,7 +19,7 @@ namespace platform {
 // subsystem cannot start.
 bool OpenPad();
 void ClosePad();
-// Reads the keyboard (desktop) and the open joystick: axes, hat (desktop) and buttons.
+// Reads the keyboard (desktop) and the open joystick: axes, hat (desktop) and the buttons it has.
 void ReadDevices(RawInput* in);
 
 // The frame's one event poll: F11 and Alt+Enter toggle the full screen; the event is kept for

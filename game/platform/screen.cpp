@@ -28,12 +28,16 @@ namespace platform {
 
 // ---- Size rules ----------------------------------------------------------------------------
 
+// The scale VOK_SCALE names: a whole number from 1 to kMaxScale, else 0.
+static int NamedScale(const char* vok_scale) {
+    if (!vok_scale || !*vok_scale) return 0;
+    char* end;
+    long n = strtol(vok_scale, &end, 10);
+    return *end == '\0' && n >= 1 && n <= kMaxScale ? (int)n : 0;
+}
+
 int WindowScale(int desktop_w, int desktop_h, const char* vok_scale) {
-    if (vok_scale && *vok_scale) {
-        char* end;
-        long n = strtol(vok_scale, &end, 10);
-        if (*end == '\0' && n >= 1 && n <= kMaxScale) return (int)n;
-    }
+    if (int named = NamedScale(vok_scale)) return named;
     int n = 1;
     // 10 x 320 n <= 9 x width: the window fits in 90% of the desktop.
     while (n < kMaxScale && 10L * kPictureW * (n + 1) <= 9L * desktop_w &&
@@ -63,6 +67,9 @@ Mode current = {kPictureW, kPictureH, 1, false};
 int origin_x, origin_y;   // the picture's top-left corner in the window
 int desktop_w, desktop_h; // the desktop before the first mode set; 0 when unknown
 int window_scale = 1;     // the scale of the window (not the full screen)
+int preferred_scale = 0;  // the settings' scale, 0 for none
+bool preferred_full;      // the settings start the full screen
+int opened_scale = 1;     // the window's scale when it opened
 
 uint32_t colour[256];         // the window pixel of each palette index
 SDL_Color table_colours[256]; // the palette `colour` was made from
@@ -419,10 +426,18 @@ SDL_Surface* OpenScreen(int argc) {
     const bool display = info && strcmp(driver, "dummy") != 0;
     desktop_w = display ? info->current_w : 0;
     desktop_h = display ? info->current_h : 0;
-    window_scale = WindowScale(desktop_w, desktop_h, getenv("VOK_SCALE"));
+    const char* vok_scale = getenv("VOK_SCALE");
+    window_scale = WindowScale(desktop_w, desktop_h, vok_scale);
+    // The player's chosen scale, held to the desktop, unless VOK_SCALE names one for this run
+    // (no display keeps its 320 x 240).
+    if (display && preferred_scale > 0 && NamedScale(vok_scale) == 0) {
+        const int largest = FullScreenScale(desktop_w, desktop_h);
+        window_scale = preferred_scale < largest ? preferred_scale : largest;
+    }
+    opened_scale = window_scale;
     g_screen = nullptr;
     window = nullptr;
-    const bool full = (flags & SDL_FULLSCREEN) != 0;
+    const bool full = (flags & SDL_FULLSCREEN) != 0 || preferred_full;
     if (!SetMode(ModeFor(full), {kPictureW, kPictureH, 1, full})) {
         if (g_screen) SDL_FreeSurface(g_screen);
         g_screen = nullptr;
@@ -463,7 +478,10 @@ void PresentDirect() {
         AddRow(bands, &count, y);
     }
     if (SDL_MUSTLOCK(g_screen)) SDL_UnlockSurface(g_screen);
-    if (count == 0) return;
+    // The page is handed every frame, an unchanged one too: it draws nothing for it, yet counts
+    // it among the frames shown (its frame pacing, and the browser test's waits, a still pause
+    // panel among them).
+    if (count == 0 && !kBrowser) return;
     SDL_Rect rects[kMaxBands];
     for (int i = 0; i < count; i++)
         rects[i] = {0, (Sint16)bands[i].begin, (Uint16)kPictureW,
@@ -540,6 +558,54 @@ bool HandleScreenEvent(const SDL_Event& event) {
     if (k != SDLK_F11 && !(alt && (k == SDLK_RETURN || k == SDLK_KP_ENTER))) return false;
     ToggleFullScreen();
     return true;
+}
+
+void PreferWindow(int scale, bool full) {
+    preferred_scale = kWindowSizes && scale >= 1 && scale <= kMaxScale ? scale : 0;
+    // A page may take the full screen only after a key or a click: the browser starts in its box.
+    preferred_full = full && kWindowSizes;
+}
+
+// The largest scale whose window fits on the desktop; with the desktop unknown (the dummy
+// driver), the scale the window opened with.
+static int LargestScale() {
+    if (desktop_w <= 0 || desktop_h <= 0) return opened_scale;
+    const int n = FullScreenScale(desktop_w, desktop_h);
+    return n < kMaxScale ? n : kMaxScale;
+}
+
+WindowChoice WindowChoices() {
+    WindowChoice c;
+    // In the browser the page scales the picture itself: only its full screen can be chosen.
+    c.window = !kHandheld && kWindowSizes && opened;
+    c.max_scale = c.window ? LargestScale() : 1;
+    c.scale = c.window ? window_scale : 1;
+    c.full = current.full;
+    return c;
+}
+
+bool ApplyWindow(int scale, bool full) {
+    if (kHandheld || !opened) return false;
+    if (!kWindowSizes) return full == current.full || ToggleFullScreen();
+    const int largest = LargestScale();
+    int n = scale > 0 ? scale : WindowScale(desktop_w, desktop_h, nullptr);
+    if (n > largest) n = largest;
+    if (n < 1) n = 1;
+    window_scale = n;
+    const Mode from = current, to = ModeFor(full);
+    if (from.w == to.w && from.h == to.h && from.n == to.n && from.full == to.full) return true;
+    // Between a 320 x 240 window and the full screen of an unknown desktop SDL switches in place.
+    SDL_Surface* video = SDL_GetVideoSurface();
+    if (video && from.w == to.w && from.h == to.h && from.full != to.full &&
+        SDL_WM_ToggleFullScreen(video)) {
+        current.full = to.full;
+        return true;
+    }
+    const bool ok = SetMode(to, from);
+    if (!ok) fprintf(stderr, "Couldn't set video mode: %s\n", SDL_GetError());
+    repaint = true;
+    PresentScreen();
+    return ok;
 }
 
 int ScreenScale() {

@@ -48,6 +48,24 @@ bool ToggleFullScreen();
 // event was one of them.
 bool HandleScreenEvent(const SDL_Event& event);
 
+// The window of the player's settings (save/settings.txt). PreferWindow, before OpenScreen:
+// the window's scale (1 to kMaxScale; 0, the default, fits the desktop as WindowScale says) and
+// whether the game starts in the full screen; VOK_SCALE and a command-line argument still win.
+void PreferWindow(int scale, bool full);
+// The settings page's window rows, behind these calls so that a build whose window is
+// something else (a browser page) gives them its own meaning. WindowChoice: what can be chosen
+// now. ApplyWindow: the window at `scale` (held at 1 to the largest; 0 fits the desktop), or the
+// full screen (the scale is kept for the window's return), at once; false when no mode could
+// be set (the picture then stays where it can be shown).
+struct WindowChoice {
+    bool window;   // a window of the program's own, whose size can be chosen
+    int max_scale; // the largest scale whose window fits on the desktop (at least 1)
+    int scale;     // the window's scale now
+    bool full;     // the full screen shows now
+};
+WindowChoice WindowChoices();
+bool ApplyWindow(int scale, bool full);
+
 // State, for the tests.
 int ScreenScale();           // window pixels per game pixel now
 bool ScreenIsFull();         // the full screen is shown

@@ -1,6 +1,8 @@
 // The player's layer: it never changes what the rules do, Escape pauses and QUIT asks, the
 // names file is read with bounds, records tell the truth, and what it draws (names, strips,
 // the arrow, the splash, the pop, the menu, the results page) stands where the player needs it.
+#include <SDL.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +15,9 @@
 #include "fixtures.h"
 #include "layer.h"
 #include "option.h"
+#include "scene.h"
+#include "settings.h"
+#include "settings_page.h"
 #include "title.h"
 
 namespace {
@@ -393,10 +398,11 @@ TEST_F(LayerTest, MenuIsASolidPanelWithTheChosenRowOnItsBar) {
     EXPECT_EQ(ScreenPixel(120, 106), PX_BAR);
     EXPECT_EQ(ScreenPixel(120, 88), PX_PANEL);
     EXPECT_EQ(CentredAt("RETRY", 106, LT_GOLD), "RETRY");
-    EXPECT_EQ(CentredAt("QUIT", 142, LT_WHITE), "QUIT");
+    EXPECT_EQ(CentredAt("SETTINGS", 142, LT_WHITE), "SETTINGS");
+    EXPECT_EQ(CentredAt("QUIT", 160, LT_WHITE), "QUIT");
     EXPECT_EQ(CentredAt("PAUSE", 62, LT_BIG_GOLD), "PAUSE");
     // Nothing of the room shows anywhere inside the panel but the text.
-    EXPECT_EQ(CountPixels(0, FONT_BASE, 84, 50, 236, 178), 0);
+    EXPECT_EQ(CountPixels(0, FONT_BASE, 84, 50, 236, 196), 0);
     act_relese();
 }
 
@@ -838,5 +844,92 @@ TEST_F(LayerTest, ARunToTheSetsEndCountsItsRecordsAndAPlaybackHasNoResults) {
             EXPECT_EQ(CentredAt("FROM STAGE 2", 60, LT_WHITE), "FROM STAGE 2");
             ending_relese();
         }
+    }
+}
+
+// ---- The settings page and the volume bar ----------------------------------------------------
+
+// The option page with the layer: its SETTINGS row on the cursor's row 16, the foot line moved to
+// its right; without the layer neither.
+TEST_F(LayerTest, OptionPageHasItsSettingsRow) {
+    WriteBmp("image/title/option1.bmp", 320, 240, [](int x, int y) {
+        return y >= 190 && y < 198 && x >= 108 && x < 228 ? 20 : 21; // the foot line, the page
+    });
+    for (int comfort : {1, 0}) {
+        g_comfort = comfort;
+        option_init();
+        Frame(option_keys, option_drow);
+        EXPECT_EQ(TextAt(60, 186, 8, LT_WHITE), comfort ? "SETTINGS" : "        ") << comfort;
+        EXPECT_EQ(ScreenPixel(110, 192), comfort ? 21 : 20) << comfort; // where it was
+        EXPECT_EQ(ScreenPixel(175, 189), comfort ? 20 : 21) << comfort; // where it moved
+        option_relese();
+    }
+}
+
+// Each row of the page on its line, the chosen one on the bar in gold, an action's key and pad
+// button in their columns; the question mark where a key is awaited.
+TEST_F(LayerTest, SettingsPageShowsItsRowsAndTheChosenOneOnItsBar) {
+    settings_reset();
+    settings_apply();
+    settings_bind_key(CFG_KEY_JUMP, SDLK_SPACE);
+    settings_bind_pad(CFG_KEY_JUMP, 12);
+    option_init();
+    settings_page_open(false);
+    for (int i = 0; i < SP_JUMP; i++) Tap(option_keys, option_drow, {BTN_DOWN});
+    Frame(option_keys, option_drow);
+    const int y = settings_page_row_y(SP_JUMP);
+    EXPECT_EQ(ScreenPixel(18, y - 2), PX_BAR);
+    EXPECT_EQ(TextAt(24, y, 11, LT_GOLD), "JUMP / BACK");
+    EXPECT_EQ(TextAt(128, y, 5, LT_GOLD), "SPACE");
+    EXPECT_EQ(TextAt(224, y, 9, LT_WHITE), "BUTTON 12");
+    const int up = settings_page_row_y(SP_UP);
+    EXPECT_EQ(ScreenPixel(18, up - 2), PX_PANEL);
+    EXPECT_EQ(TextAt(24, up, 2, LT_WHITE), "UP");
+    EXPECT_EQ(TextAt(224, up, 5, LT_WHITE), "STICK");
+    const int back = settings_page_row_y(SP_BACK);
+    EXPECT_EQ(TextAt(24, back, 4, LT_WHITE), "BACK");
+    // The rows follow each other downwards without touching, the last above the foot line.
+    for (int r = 1; r < SP_ROWS; r++)
+        EXPECT_GE(settings_page_row_y(r), settings_page_row_y(r - 1) + 11) << r;
+    EXPECT_LE(back + 12, 224);
+    EXPECT_EQ(CentredAt("SETTINGS", 9, LT_BIG_GOLD), "SETTINGS");
+    EXPECT_EQ(TextAt(24, 224, 23, LT_GREY), "Z: CHANGE   SPACE: BACK");
+    Tap(option_keys, option_drow, {BTN_RIGHT});
+    Tap(option_keys, option_drow, {BTN_A});
+    EXPECT_EQ(settings_page_waiting(), 2);
+    // Nothing of the option page shows inside the panel but the text and the bar.
+    EXPECT_EQ(CountPixels(1, FONT_BASE - 1, 8, 4, 312, 236), 0);
+    settings_page_close();
+    option_relese();
+    settings_reset();
+}
+
+// F1 or F2: the volume bar over every scene's picture for about a second, its bar as long as
+// the volume; without the layer nothing.
+TEST_F(LayerTest, VolumeKeysShowTheVolumeForASecond) {
+    layer_load_sheets();
+    for (int comfort : {1, 0}) {
+        g_comfort = comfort;
+        gameflag[CFG_VOLUME] = 58;
+        HoldButtons({BTN_VOLUP});
+        KeyInput();
+        system_keys();
+        HoldButtons({});
+        KeyInput();
+        EXPECT_EQ(gameflag[CFG_VOLUME], 68);
+        int shown = 0;
+        for (int frame = 0; frame < 2 * LAYER_VOLUME_FRAMES; frame++) {
+            ClearSecondary();
+            FlipScreen();
+            if (ScreenPixel(100, 20) == PX_PANEL) {
+                shown++;
+                EXPECT_EQ(TextAt(108, 25, 6, LT_WHITE), "VOLUME");
+                EXPECT_EQ(TextAt(212 - layer_text_width("53%", LT_GOLD), 25, 3, LT_GOLD), "53%");
+                // 68 of 128: the bar reaches 6 + 6 + 92 * 68 / 128 = 60 pixels into the track.
+                EXPECT_EQ(ScreenPixel(108 + 58, 44), PX_BAR);
+                EXPECT_EQ(ScreenPixel(108 + 62, 44), PX_SHADE);
+            }
+        }
+        EXPECT_EQ(shown, comfort ? LAYER_VOLUME_FRAMES : 0) << comfort;
     }
 }

@@ -111,7 +111,9 @@ TEST_F(BundledStages, NormalSetUsesEveryTileObjectAndSnackClass) {
         EXPECT_TRUE(objects.count(o)) << "no stage uses object " << o;
     for (const char* s : {"1", "2", "3", "4"})
         EXPECT_TRUE(snacks.count(s)) << "no stage uses snack size class " << s;
-    EXPECT_GE(joined, 4) << "at least two stages of two rooms joined by exits";
+    // Two rooms joined by exits are a stage only where neither room can be cleared from the
+    // other's start (the search checks it); the set keeps at least one such pair.
+    EXPECT_GE(joined, 2) << "at least one stage of two rooms joined by exits";
 }
 
 // A snack whose cell is a wall tile could never be touched.

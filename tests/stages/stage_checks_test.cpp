@@ -30,11 +30,9 @@ TEST(BundledStages, EveryStageIsNamedByItsFirstLine) {
     }
 }
 
-// Near-copies known and waiting for their stage's redesign: normal stages 32 and 37 share
-// their glass hall and ledges, which only a change of tile style told apart until every
-// chapter's ground was drawn in one style by role. A listed pair that stops being a near-copy
-// fails too, so that the list only ever shrinks.
-const std::vector<std::pair<int, int>> kKnownNearCopies[3] = {{}, {{32, 37}}, {}};
+// Near-copies known and waiting for their stage's redesign (none now). A listed pair that
+// stops being a near-copy fails too, so that the list only ever shrinks.
+const std::vector<std::pair<int, int>> kKnownNearCopies[3] = {{}, {}, {}};
 
 TEST(BundledStages, NoTwoStagesOfASetAreNearCopies) {
     for (int set : {1, 2}) {

@@ -50,3 +50,19 @@ execute_process(COMMAND ${STAGESEARCH} --data ${TREE} --set 1 --stage 3 --no-rop
 if(NOT rc EQUAL 1 OR NOT so MATCHES "every reachable state was tried \\(no reachable state touches snack")
   message(FATAL_ERROR "the pit room without the rope: status ${rc}, ${so} ${se}")
 endif()
+
+# The search effort: its beam and budget are its own, so search options are refused with it;
+# the jump room says the states it expanded to its first clear.
+foreach(bad "--effort;--beam;80" "--effort;--no-rope" "--effort;--max-frames;100")
+  execute_process(COMMAND ${STAGESEARCH} --data ${TREE} --set 1 --stage 2 ${bad}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE so ERROR_VARIABLE se)
+  if(NOT rc EQUAL 2 OR NOT se MATCHES "--effort measures with its own beam")
+    message(FATAL_ERROR "${bad}: status ${rc} (expected 2): ${so} ${se}")
+  endif()
+endforeach()
+execute_process(COMMAND ${STAGESEARCH} --data ${TREE} --set 1 --stage 2 --effort --threads 2
+                        -o ${WORK}/cli_effort.replay
+                RESULT_VARIABLE rc OUTPUT_VARIABLE so ERROR_VARIABLE se)
+if(NOT rc EQUAL 0 OR NOT so MATCHES "effort: [1-9][0-9]* states expanded to the first clear \\(beam 40, ")
+  message(FATAL_ERROR "the effort of the jump room: status ${rc}, ${so} ${se}")
+endif()

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "search.h"
 #include "stagestats.h"
 #include "test_source.h"
 
@@ -183,6 +184,27 @@ TEST_F(MeasureTest, StageSetsAreReadWithNamesAndSolutions) {
     EXPECT_GT(msgs[0].line, 70);
 }
 
+// The effort: the states the search's beam of 40 expands up to its first clear, the same for
+// any number of worker processes; a stage that is not there is an error.
+TEST_F(MeasureTest, TheEffortIsTheSameWithAnyNumberOfWorkers) {
+    const StageEffort one = StageSearchEffort(Path("tree"), 1, 1, 1);
+    const StageEffort three = StageSearchEffort(Path("tree"), 1, 1, 3);
+    ASSERT_TRUE(one.found) << one.message;
+    EXPECT_GT(one.expanded, 1);
+    EXPECT_EQ(three.expanded, one.expanded);
+    EXPECT_EQ(three.frames_stepped, one.frames_stepped);
+    EXPECT_LE(one.frames_stepped, EFFORT_FRAMES + 100000);
+    StageFigures f = Measure(1, "# walk\n10\n200 R\n", false);
+    std::string err;
+    ASSERT_EQ(measure_effort(Path("tree"), 1, 1, &f, &err), 0) << err;
+    EXPECT_TRUE(f.effort_measured);
+    EXPECT_TRUE(f.effort_found);
+    EXPECT_EQ(f.effort, one.expanded);
+    StageFigures none;
+    EXPECT_EQ(measure_effort(Path("tree"), 1, 9, &none, &err), -1);
+    EXPECT_FALSE(none.effort_measured);
+}
+
 TEST_F(MeasureTest, TheCommandRefusesWhatItDoesNotKnow) {
     EXPECT_EQ(Command(""), 2);
     EXPECT_EQ(Command("bogus"), 2);
@@ -218,7 +240,17 @@ TEST_F(MeasureTest, TheCommandWritesFiguresTableAndAtlas) {
     ASSERT_EQ(read_text_file(Path("figs/1-1.txt"), &text), 0);
     StageFigures f;
     ASSERT_EQ(figures_parse(text, &f, &err), 0) << err;
-    EXPECT_EQ(figures_format(f), figures_format(Measure(1, "# walk\n10\n200 R\n", false)));
+    StageFigures expect = Measure(1, "# walk\n10\n200 R\n", false);
+    ASSERT_EQ(measure_effort(Path("tree"), 1, 1, &expect, &err), 0) << err;
+    EXPECT_EQ(figures_format(f), figures_format(expect));
+    EXPECT_TRUE(f.effort_measured);
+    // Without the effort: the figures say it was not measured, and the table shows a dash.
+    ASSERT_EQ(Command("measure --data tree --set 1 --stage 1 --replay src/1/1.replay "
+                      "--no-tolerance --no-effort -o figs/1-1.txt"),
+              0);
+    ASSERT_EQ(read_text_file(Path("figs/1-1.txt"), &text), 0);
+    ASSERT_EQ(figures_parse(text, &f, &err), 0) << err;
+    EXPECT_FALSE(f.effort_measured);
 
     // The table needs the figures of every solution: one missing keeps the old table.
     Write("out.md", "old table\n");
@@ -237,6 +269,14 @@ TEST_F(MeasureTest, TheCommandWritesFiguresTableAndAtlas) {
     ASSERT_EQ(read_text_file(Path("out.md"), &text), 0);
     EXPECT_NE(text.find("| 1 | walk | 1: walking, jumping and the rope |  | "), std::string::npos)
         << text;
+    EXPECT_NE(text.find("| 1 | walk | 1: walking, jumping and the rope |  | " +
+                        std::to_string(expect.frames) + " | — |"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("| 2 | hook | 1: walking, jumping and the rope | rope | " +
+                        std::to_string(Measure(2, "10\n5 U G\n20 G\n5\n200 R\n", false).frames) +
+                        " | "),
+              std::string::npos);
     EXPECT_NE(text.find("| 2 | hook | 1: walking, jumping and the rope | rope | "),
               std::string::npos);
     EXPECT_NE(text.find("| 1 | hidden walk | 1: long swings |  | no solution |"),

@@ -291,12 +291,18 @@ TEST(Figures, ReadBackWhatWasWritten) {
     f.clears_without_rope = false;
     f.changes = 60;
     f.changes_cleared = 51;
+    f.effort_measured = true;
+    f.effort_found = false;
+    f.effort = 12345;
     StageFigures g;
     std::string err;
     ASSERT_EQ(figures_parse(figures_format(f), &g, &err), 0) << err;
     EXPECT_EQ(figures_format(g), figures_format(f));
     EXPECT_EQ(g.changes_cleared, 51);
     EXPECT_TRUE(g.cleared);
+    EXPECT_TRUE(g.effort_measured);
+    EXPECT_FALSE(g.effort_found);
+    EXPECT_EQ(g.effort, 12345);
 }
 
 TEST(Figures, RefuseAnythingElse) {
@@ -307,13 +313,16 @@ TEST(Figures, RefuseAnythingElse) {
     StageFigures g;
     const std::string bad[] = {
         "",
-        good.substr(0, good.find("hooks")),                                   // figures missing
-        good + "hooks 1\n",                                                   // given twice
-        good + "speed 3\n",                                                   // unknown
-        "set -1\n" + good.substr(good.find('\n') + 1),                        // not a number
-        "set\n" + good.substr(good.find('\n') + 1),                           // no value
-        "set 99999999999\n" + good.substr(good.find('\n') + 1),               // too long
-        good.substr(0, good.find("changes_cleared")) + "changes_cleared 5\n", // more than tried
+        good.substr(0, good.find("hooks")),                     // figures missing
+        good + "hooks 1\n",                                     // given twice
+        good + "speed 3\n",                                     // unknown
+        "set -1\n" + good.substr(good.find('\n') + 1),          // not a number
+        "set\n" + good.substr(good.find('\n') + 1),             // no value
+        "set 99999999999\n" + good.substr(good.find('\n') + 1), // too long
+        good.substr(0, good.find("changes_cleared")) + "changes_cleared 5\n" +
+            good.substr(good.find("effort_measured")),       // more than tried
+        good.substr(0, good.find("effort_measured")),        // no effort
+        good.substr(0, good.find("effort ")) + "effort 7\n", // an effort never measured
     };
     for (const std::string& t : bad) EXPECT_EQ(figures_parse(t, &g, &err), -1) << t;
 }
@@ -346,6 +355,9 @@ TEST(StageTable, OneRowPerStageWithItsFigures) {
     f.rooms = 1;
     f.changes = 66;
     f.changes_cleared = 58;
+    f.effort_measured = true;
+    f.effort_found = true;
+    f.effort = 1346;
     StageFigures h = f;
     h.set = 2;
     h.n = 1;
@@ -353,20 +365,21 @@ TEST(StageTable, OneRowPerStageWithItsFigures) {
     h.hooks = 0;
     h.clears_without_rope = false; // but it never hooks: no rope needed
     h.changes = 0;
+    h.effort_found = false; // the beam ran out of frames: what it tried
+    h.effort = 7424;
     std::string md = stage_table_markdown({{&a, &f, ""}, {&b, nullptr, ""}, {&c, &h, ""}});
     EXPECT_NE(
         md.find(
             "| 3 | hang on \\| tight | 1: walking, jumping and the rope | rope, hazard, exit | 722 "
-            "| 2 | 2 | 2 | 1 | yes | 87% (58 of 66) |\n"),
+            "| 1346 | 2 | 2 | 2 | 1 | yes | 87% (58 of 66) |\n"),
         std::string::npos)
         << md;
     EXPECT_NE(
         md.find("| 4 | unsolved | 1: walking, jumping and the rope | hazard, exit | no solution |"),
         std::string::npos);
-    EXPECT_NE(
-        md.find("| 1 | hidden one | 1: long swings | hazard, exit | 722 (not cleared) | 2 | 2 | 0 "
-                "| 1 | no | — |\n"),
-        std::string::npos);
+    EXPECT_NE(md.find("| 1 | hidden one | 1: long swings | hazard, exit | 722 (not cleared) | no "
+                      "clear (7424 tried) | 2 | 2 | 0 | 1 | no | — |\n"),
+              std::string::npos);
     // The hidden set has its own table after the normal one.
     EXPECT_LT(md.find("| 4 | unsolved"), md.find("## Hidden set"));
     EXPECT_GT(md.find("| 1 | hidden one"), md.find("## Hidden set"));
@@ -416,12 +429,13 @@ uint32_t Pixel(const RgbImage& im, int x, int y) {
     return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
 }
 
-// Bars of the colour in the rows [y0, y1): (first x, height) of each run of columns holding
-// at least 24 pixels of it (a column through the three labels of an axis holds at most 21).
+// Bars of the colour in the rows [y0, y1) inside the plot's frame (the axis labels stand
+// outside it): (first x, height) of each run of columns holding at least 24 pixels of it.
 std::vector<std::pair<int, int>> Bars(const RgbImage& im, uint32_t colour, int y0, int y1) {
+    const int left = 71, right = 70 + 17 * MAX_STAGE;
     std::vector<std::pair<int, int>> bars;
     int prev = 0;
-    for (int x = 0; x < im.w; x++) {
+    for (int x = left; x < right; x++) {
         int h = 0;
         for (int y = y0; y < y1; y++) h += Pixel(im, x, y) == colour;
         if (h < 24) h = 0;
@@ -431,7 +445,7 @@ std::vector<std::pair<int, int>> Bars(const RgbImage& im, uint32_t colour, int y
     return bars;
 }
 
-TEST(StagePlot, BarsOfFramesAndDotsOfToleranceWhereTheirStagesAre) {
+TEST(StagePlot, BarsOfFramesAndOfEffortWhereTheirStagesAre) {
     StageFigures a, b, c, d;
     a.set = b.set = d.set = 1;
     c.set = 2;
@@ -444,10 +458,11 @@ TEST(StagePlot, BarsOfFramesAndDotsOfToleranceWhereTheirStagesAre) {
     b.frames = 1000;
     c.frames = 250;
     d.frames = 800; // not cleared
-    a.changes = 4;
-    a.changes_cleared = 1;
-    b.changes = 4;
-    b.changes_cleared = 4;
+    a.effort_measured = b.effort_measured = d.effort_measured = true;
+    a.effort_found = b.effort_found = true;
+    a.effort = 1000;
+    b.effort = 10000;
+    d.effort = 5000; // no clear found: what the beam tried
     RgbImage im = stage_plot({a, b, c, d});
     ASSERT_GT(im.w, 0);
     const int mid = im.h / 2;
@@ -465,20 +480,32 @@ TEST(StagePlot, BarsOfFramesAndDotsOfToleranceWhereTheirStagesAre) {
     EXPECT_NEAR(fail.second * 10, normal[1].second * 8, 10);
     EXPECT_LT(hidden[0].first, normal[1].first);
     EXPECT_NEAR(hidden[0].second * 2, normal[0].second, 2);
-    // Tolerance dots for the two measured stages only, the fuller one higher.
-    int top_a = -1, top_b = -1;
-    for (int y = 40; y < mid && (top_a < 0 || top_b < 0); y++) {
-        if (top_a < 0 && Pixel(im, normal[0].first + 5, y) == PLOT_TOLERANCE_COLOUR) top_a = y;
-        if (top_b < 0 && Pixel(im, normal[1].first + 5, y) == PLOT_TOLERANCE_COLOUR) top_b = y;
-    }
-    EXPECT_GT(top_a, 0);
-    EXPECT_GT(top_b, 0);
-    EXPECT_LT(top_b, top_a);
-    // None in the hidden set's panel (the right axis's labels stand at the far right).
-    int lower = 0;
-    for (int y = mid; y < im.h; y++)
-        for (int x = 0; x < im.w * 9 / 10; x++) lower += Pixel(im, x, y) == PLOT_TOLERANCE_COLOUR;
-    EXPECT_EQ(lower, 0);
+    // Effort beside the frames of the same stage, on a logarithmic axis: ten times the states,
+    // one step of the axis higher, as far above 1000 as 1000 is above its foot (100).
+    std::vector<std::pair<int, int>> effort = Bars(im, PLOT_EFFORT_COLOUR, 0, mid);
+    ASSERT_EQ(effort.size(), 2u);
+    EXPECT_GT(effort[0].first, normal[0].first);
+    EXPECT_LT(effort[0].first, normal[0].first + 17);
+    EXPECT_GT(effort[1].first, normal[1].first);
+    EXPECT_NEAR(effort[1].second, 2 * effort[0].second, 2);
+    // The stage whose beam found no clear: its bar in its own colour, between the two.
+    std::vector<std::pair<int, int>> open = Bars(im, PLOT_EFFORT_OPEN_COLOUR, 0, mid);
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_GT(open[0].first, fail.first);
+    EXPECT_GT(open[0].second, effort[0].second);
+    EXPECT_LT(open[0].second, effort[1].second);
+    // No effort bar for the hidden stage, whose effort was not measured.
+    EXPECT_TRUE(Bars(im, PLOT_EFFORT_COLOUR, mid, im.h).empty());
+    // A line before each chapter's first stage but the set's first: after stage 10, not 5.
+    auto marks = [&](int x, int y0, int y1) {
+        int k = 0;
+        for (int y = y0; y < y1; y++) k += Pixel(im, x, y) != 0xFFFFFF;
+        return k;
+    };
+    const int chapter2 = 70 + 17 * 10, stage6 = 70 + 17 * 5;
+    EXPECT_GT(marks(chapter2, 60, mid - 30), 40);
+    EXPECT_GT(marks(chapter2, mid + 30, im.h - 30), 40);
+    EXPECT_LT(marks(stage6, 60, mid - 30), 6);
 }
 
 TEST(RoomAtlas, ShrinksEachRoomToTheMeanOfItsPixelsAndLabelsIt) {

@@ -7,9 +7,10 @@
 
 namespace {
 
-const char* const kChecks[] = {"rope", "own-room", "other-room", "route", "copy", "name"};
-const char* const kOutcomes[] = {"cleared", "open",      "short", "unused",    "elsewhere",
-                                 "near",    "duplicate", "case",  "uncleared", "unconfirmed"};
+const char* const kChecks[] = {"rope", "own-room", "other-room", "route", "copy", "name", "curve"};
+const char* const kOutcomes[] = {"cleared",   "open",        "short",     "unused",
+                                 "elsewhere", "near",        "duplicate", "case",
+                                 "uncleared", "unconfirmed", "easier",    "last"};
 
 bool is_check(const std::string& c) {
     for (const char* k : kChecks)

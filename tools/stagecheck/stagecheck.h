@@ -15,11 +15,12 @@
 // One check of one stage. `outcome` is "pass", or a word saying how it failed: "cleared" (a
 // clear the check forbids was found), "open" (the budget ran out before a proof), "short" (a
 // much shorter route), "unused" (the shortest route leaves out a mechanic), "elsewhere" (the
-// solution ends in another room), "near" (a near-copy), "duplicate" or "case" (the name).
+// solution ends in another room), "near" (a near-copy), "duplicate" or "case" (the name),
+// "easier" or "last" (the curve).
 struct CheckResult {
     int32_t set = 0;
     int32_t n = 0;
-    std::string check;   // rope, verb:<name>, own-room, other-room, route, copy, name
+    std::string check;   // rope, verb:<name>, own-room, other-room, route, copy, name, curve
     std::string outcome; // pass, or how it failed
     std::string detail;  // figures and what was found
     std::string replay;  // a replay written for it, or ""
@@ -101,3 +102,21 @@ struct CheckContext {
 std::vector<CheckResult> check_stage(const CheckContext& ctx, const StageEntry& s);
 // Near-copies by class and names over every stage of the sets given.
 std::vector<CheckResult> check_copies_and_names(const std::vector<StageEntry>& stages);
+
+// ---- The difficulty curve ------------------------------------------------------------------
+// Two measures of a stage: the frames of its reference solution (the bundled one) and the
+// search effort (stagesearch --effort: states a beam of 40 expands to its first clear). A beam
+// that found no clear within its frames counts as harder than any that did.
+//
+// The frames and effort of a stage into *f (figures of stagestats). With a cache folder, a
+// stage measured before with the same program, compiled set and solution is read from it
+// instead (a file SET-N.txt a stage, remade when the key in its first line differs). Returns
+// 0, or -1 with *err set (the stage cannot be played).
+int32_t curve_measure(const CheckContext& ctx, const StageEntry& s, const std::string& cache_dir,
+                      StageFigures* f, std::string* err);
+// The curve check of every stage given, by its chapter (the stage compiler's chapter table):
+// "easier" when it has fewer frames and less effort than the stage two places before it in
+// its chapter; "last" when it has more frames and more effort than its chapter's last stage;
+// "uncleared" when it has no solution that clears (it is compared with none). Figures with
+// `cleared` unset count as uncleared.
+std::vector<CheckResult> check_curve(const std::vector<StageFigures>& figures);

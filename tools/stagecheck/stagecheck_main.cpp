@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 
@@ -16,6 +17,7 @@ void usage() {
     fprintf(stderr,
             "usage: stagecheck --stages DIR --data GAME [options] SET-N...\n"
             "       stagecheck --stages DIR [--known FILE] --copies\n"
+            "       stagecheck --stages DIR --data GAME [--known FILE] [--cache DIR] --curve\n"
             "Checks stages of DIR/1 and DIR/2 (compiled under GAME/data) and prints one line per\n"
             "check: stage, check, outcome, figures. A stage from normal stage 3 on and of the\n"
             "hidden set needs the rope (rope); its chapter's verbs are needed (verb:NAME, from\n"
@@ -23,7 +25,10 @@ void usage() {
             "cleared from its start (other-room); three beams find no route shorter than 85%%\n"
             "of the solution's frames, and the shortest found uses every mechanic of the stage\n"
             "(route). --copies compares every two stages as grids of classes (copy) and checks\n"
-            "the names (name). With --known, each outcome is judged against the list of known\n"
+            "the names (name). --curve measures every stage (its solution's frames and the\n"
+            "search effort) and checks that within a chapter none is easier on both than the one\n"
+            "two places before it (easier) nor harder on both than the chapter's last (last).\n"
+            "With --known, each outcome is judged against the list of known\n"
             "failures: the exit status is 1 when one disagrees (a new failure, or a listed one\n"
             "that passes now).\n"
             "  --known FILE        known failures (SET-N CHECK OUTCOME reason)\n"
@@ -47,6 +52,9 @@ void usage() {
             "  --seconds T         a time bound on each search besides\n"
             "  --threads N         worker processes of the beam searches (1)\n"
             "  --table FILE        also append the results to FILE, one tab-separated line each\n"
+            "  --cache DIR         --curve: keep each stage's measures there for the next run\n"
+            "  --write-known       print the failures as lines of the list of known failures\n"
+            "                      (and judge none)\n"
             "  --verbose           progress of the searches\n");
 }
 
@@ -79,17 +87,22 @@ bool parse_count(const char* s, int64_t* out) {
 
 int main(int argc, char** argv) {
     CheckContext ctx;
-    std::string stages_dir, known_file, verbs_file, table_file;
+    std::string stages_dir, known_file, verbs_file, table_file, cache_dir;
     std::vector<std::string> labels;
-    bool all = false, copies = false;
+    bool all = false, copies = false, curve = false, write_known = false;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
         if (a == "-h" || a == "--help") {
             usage();
             return 0;
         }
-        if (a == "--all" || a == "--copies" || a == "--verbose") {
-            (a == "--all" ? all : a == "--copies" ? copies : ctx.verbose) = true;
+        if (a == "--all" || a == "--copies" || a == "--verbose" || a == "--curve" ||
+            a == "--write-known") {
+            (a == "--all"       ? all
+             : a == "--copies"  ? copies
+             : a == "--curve"   ? curve
+             : a == "--verbose" ? ctx.verbose
+                                : write_known) = true;
             continue;
         }
         if (a.empty() || a[0] != '-') {
@@ -111,6 +124,8 @@ int main(int argc, char** argv) {
             ctx.out_dir = v;
         } else if (a == "--table") {
             table_file = v;
+        } else if (a == "--cache") {
+            cache_dir = v;
         } else if (a == "--proof-frames") {
             ok = parse_count(v, &ctx.budget.proof_frames);
         } else if (a == "--room-frames") {
@@ -148,8 +163,10 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (stages_dir.empty() || (!copies && ctx.data_tree.empty()) ||
-        (!copies && !all && labels.empty())) {
+    // The curve and the copies look at every stage at once: no stage labels with them.
+    const bool whole = copies || curve;
+    if (stages_dir.empty() || (!copies && ctx.data_tree.empty()) || (copies && curve) ||
+        (whole && (all || !labels.empty())) || (!whole && !all && labels.empty())) {
         usage();
         return 2;
     }
@@ -193,13 +210,34 @@ int main(int argc, char** argv) {
     std::vector<CheckResult> results;
     std::set<std::string> checked; // stages whose every check ran
     std::vector<std::string> problems;
-    if (copies) {
-        results = check_copies_and_names(stages);
+    if (whole) {
         // A listed stage that is no stage of the sets would never be judged.
         for (const KnownFailure& k : known)
             if (!present.count(stage_label(k.set, k.n)))
                 problems.push_back("known-failures.txt line " + std::to_string(k.line) + ": " +
                                    stage_label(k.set, k.n) + " is no stage of the sets");
+    }
+    if (copies) {
+        results = check_copies_and_names(stages);
+    } else if (curve) {
+        std::vector<StageFigures> figures;
+        std::map<std::string, std::string> errors;
+        for (const StageEntry& s : stages) {
+            StageFigures f;
+            std::string err;
+            if (curve_measure(ctx, s, cache_dir, &f, &err) != 0) {
+                f = StageFigures{};
+                f.set = s.set;
+                f.n = s.n;
+                errors[stage_label(s.set, s.n)] = err;
+            }
+            figures.push_back(f);
+        }
+        results = check_curve(figures);
+        for (CheckResult& r : results) {
+            auto e = errors.find(stage_label(r.set, r.n));
+            if (e != errors.end()) r.detail = e->second;
+        }
     } else {
         std::vector<const StageEntry*> todo;
         if (all)
@@ -221,6 +259,14 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (write_known) {
+        // The lines of the list, aligned as it is, for the failures of the checks that ran.
+        for (const CheckResult& r : results)
+            if (r.outcome != "pass")
+                printf("%-5s %-13s %-9s %s\n", stage_label(r.set, r.n).c_str(), r.check.c_str(),
+                       r.outcome.c_str(), r.detail.c_str());
+        return 0;
+    }
     FILE* table = table_file.empty() ? nullptr : fopen(table_file.c_str(), "a");
     std::set<std::pair<std::string, std::string>> produced;
     for (const CheckResult& r : results) {
@@ -239,12 +285,14 @@ int main(int argc, char** argv) {
     if (table) fclose(table);
     // A line for a check that no longer runs (a stage without exits, a chapter without the
     // verb) is stale too.
-    const std::set<std::string> own_checks =
-        copies ? std::set<std::string>{"copy", "name"} : std::set<std::string>{};
+    const std::set<std::string> own_checks = copies  ? std::set<std::string>{"copy", "name"}
+                                             : curve ? std::set<std::string>{"curve"}
+                                                     : std::set<std::string>{};
     for (const KnownFailure& k : known) {
         const std::string l = stage_label(k.set, k.n);
-        const bool ours = copies ? own_checks.count(k.check) > 0
-                                 : checked.count(l) && k.check != "copy" && k.check != "name";
+        const bool ours = whole ? own_checks.count(k.check) > 0
+                                : checked.count(l) && k.check != "copy" && k.check != "name" &&
+                                      k.check != "curve";
         if (ours && present.count(l) && !produced.count({l, k.check}))
             problems.push_back("known-failures.txt line " + std::to_string(k.line) + ": " + l +
                                " " + k.check + " is listed, but that check does not run for it");

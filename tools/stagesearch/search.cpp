@@ -555,6 +555,7 @@ SearchResult search_once(const SearchOptions& opt, int32_t beam, double seconds,
             return finish(res);
         }
         res.rounds++;
+        res.expanded += ctl->parents;
         res.frames_stepped = 0;
         for (int32_t w = 0; w < nw; w++) res.frames_stepped += ctl->stepped[w];
 
@@ -680,6 +681,7 @@ SearchResult StageSearch(const SearchOptions& opt) {
         SearchResult r = search_once(opt, beam, left, frames_left, &truncated);
         r.rounds += total.rounds;
         r.states += total.states;
+        r.expanded += total.expanded;
         r.frames_stepped += total.frames_stepped;
         r.seconds = since(t0);
         total = r;
@@ -715,4 +717,26 @@ SearchResult StageSearch(const SearchOptions& opt) {
     if (!total.found && total.message == "frames spent")
         total.message = "no solution found within " + std::to_string(opt.max_frames) + " frames";
     return total;
+}
+
+StageEffort StageSearchEffort(const std::string& data_tree, int32_t set, int32_t stage,
+                              int32_t workers) {
+    SearchOptions o;
+    o.data_tree = data_tree;
+    o.set = set;
+    o.stage = stage;
+    o.beam = EFFORT_BEAM;
+    o.workers = workers;
+    o.max_frames = EFFORT_FRAMES;
+    o.seconds = 1e9; // the frames bound it
+    const SearchResult r = StageSearch(o);
+    StageEffort e;
+    e.found = r.found;
+    e.expanded = r.expanded;
+    e.frames = r.found ? r.frames : 0;
+    e.frames_stepped = r.frames_stepped;
+    e.seconds = r.seconds;
+    e.error = r.error;
+    e.message = r.message;
+    return e;
 }

@@ -33,9 +33,27 @@ struct SearchResult {
     int32_t rounds = 0;         // rounds of the beam
     int64_t frames_stepped = 0; // frames of play stepped by all workers
     int64_t states = 0;         // states kept over all rounds
+    int64_t expanded = 0;       // states expanded over all rounds, up to and with the last
     double seconds = 0;         // wall-clock time of the search
     bool exhausted = false;     // every reachable state was tried
     bool error = false;         // the search could not run (message says why)
 };
 
 SearchResult StageSearch(const SearchOptions& options);
+
+// The search effort, a measure of how hard a stage is: the states a beam of EFFORT_BEAM expands
+// up to its first clear, stepping at most EFFORT_FRAMES frames. Only frames bound it, never
+// time, so the figure is the same on any machine and for any number of workers.
+enum { EFFORT_BEAM = 40 };
+constexpr int64_t EFFORT_FRAMES = 4000000;
+struct StageEffort {
+    bool found = false;         // the beam cleared the stage within the frames
+    int64_t expanded = 0;       // states expanded (when not found: up to the end of the frames)
+    int32_t frames = 0;         // frames of play of the clear found
+    int64_t frames_stepped = 0; // frames of play stepped by the search
+    double seconds = 0;
+    bool error = false; // the stage could not be played (message says why)
+    std::string message;
+};
+StageEffort StageSearchEffort(const std::string& data_tree, int32_t set, int32_t stage,
+                              int32_t workers = 1);

@@ -41,13 +41,18 @@ void usage() {
             "  --grain PX        positions closer than PX count as one state (4)\n"
             "  --explore PX      how much farther a cell seems for each state kept in it (8)\n"
             "  --verbose         a progress line per round\n"
+            "  --effort          measure the search effort: a beam of %d stepping at most\n"
+            "                    %lld frames, whatever the time; no other search option\n"
             "--trace prints the player's state after every frame of a replay; --check-restore\n"
             "plays a replay straight and through captured and restored states and names the\n"
             "first global that differs.\n"
             "The last line says how it ended: 'result: cleared ...', or 'result: no solution\n"
             "found (...)', which says 'every reachable state was tried' when that is proven.\n"
+            "A beam search says before it 'effort: N states expanded ...' (to its first clear,\n"
+            "or to the end of its budget: 'effort: no clear ...').\n"
             "Exit status: 0 solved (restore matches), 1 no solution, 2 bad use or error,\n"
-            "3 a solution the runner does not confirm (a fault of the capture).\n");
+            "3 a solution the runner does not confirm (a fault of the capture).\n",
+            (int)EFFORT_BEAM, (long long)EFFORT_FRAMES);
 }
 
 // Frames, jumps pushed and rope shots (rope key going down) of the words.
@@ -126,7 +131,8 @@ int check_restore(const SearchOptions& o, const std::string& path) {
 int main(int argc, char** argv) {
     SearchOptions o;
     std::string out, prefix, check, trace_path;
-    bool have_stage = false, prove = false, have_beam = false;
+    bool have_stage = false, prove = false, have_beam = false, effort = false;
+    int32_t search_options = 0; // options that shape the search, which --effort fixes
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
         if (a == "--require-rope") {
@@ -149,12 +155,18 @@ int main(int argc, char** argv) {
             prove = true;
             continue;
         }
+        if (a == "--effort") {
+            effort = true;
+            continue;
+        }
         if (a == "-h" || a == "--help") {
             usage();
             return 0;
         }
         const char* v = i + 1 < argc ? argv[++i] : nullptr;
         bool ok = v != nullptr;
+        if (a != "--data" && a != "--set" && a != "--stage" && a != "-o" && a != "--threads")
+            search_options++;
         if (!ok) {
         } else if (a == "--data") {
             o.data_tree = v;
@@ -203,6 +215,11 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (effort && (search_options || o.no_rope || o.require_rope || o.other_room || prove)) {
+        fprintf(stderr, "stagesearch: --effort measures with its own beam and budget; only\n"
+                        "--data, --set, --stage, -o and --threads go with it\n");
+        return 2;
+    }
     if (o.no_rope) o.banned |= VERB_ROPE;
     if (o.require_rope && (o.banned & VERB_ROPE)) {
         fprintf(stderr, "stagesearch: --require-rope and --no-rope exclude each other\n");
@@ -230,6 +247,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     SearchResult r;
+    if (effort) {
+        o.beam = EFFORT_BEAM;
+        o.max_frames = EFFORT_FRAMES;
+        o.seconds = 1e9; // the frames bound it: the same figure on any machine
+    }
     if (prove) {
         ProveOptions po;
         po.data_tree = o.data_tree;
@@ -261,6 +283,14 @@ int main(int argc, char** argv) {
     if (r.error) {
         fprintf(stderr, "stagesearch: %s\n", r.message.c_str());
         return 2;
+    }
+    if (!prove) {
+        if (r.found)
+            printf("effort: %lld states expanded to the first clear (beam %d, %lld frames)\n",
+                   (long long)r.expanded, (int)o.beam, (long long)r.frames_stepped);
+        else
+            printf("effort: no clear; %lld states expanded (beam %d, %lld frames)\n",
+                   (long long)r.expanded, (int)o.beam, (long long)r.frames_stepped);
     }
     if (!r.found) {
         printf("result: no solution found (%s)\n", r.message.c_str());

@@ -109,6 +109,10 @@ struct StageFigures {
     bool clears_without_rope = false;
     int32_t changes = 0;         // single changes tried (0: tolerance not measured)
     int32_t changes_cleared = 0; // of them, those that still clear
+    // The search effort (stagesearch --effort): states a beam of 40 expands to its first clear.
+    bool effort_measured = false;
+    bool effort_found = false; // the beam cleared the stage within its frames
+    int32_t effort = 0;        // states expanded (not found: all it expanded in its frames)
 };
 
 // Plays the solution text of stage n of `set` in the game tree `data_tree` (which holds the
@@ -117,6 +121,12 @@ struct StageFigures {
 int32_t measure_stage(const std::string& data_tree, int32_t set, int32_t n,
                       const std::string& replay_file, const std::string& replay_text,
                       bool tolerance, StageFigures* f, std::string* err);
+
+// The search effort of stage n of `set` into *f (stagesearch's beam of 40 within its fixed
+// frames, whatever the time). Returns 0, or -1 with *err set (the stage cannot be played).
+// `workers` processes step the rules (the figure is the same for any number).
+int32_t measure_effort(const std::string& data_tree, int32_t set, int32_t n, StageFigures* f,
+                       std::string* err, int32_t workers = 1);
 
 // Figures as "key value" lines, and back. parse returns 0, or -1 with *err set.
 std::string figures_format(const StageFigures& f);
@@ -152,12 +162,14 @@ int rgb_text(RgbImage* im, int x, int y, const std::string& text, int scale, uin
 int rgb_text_width(const std::string& text, int scale);
 bool rgb_write_png(const RgbImage& im, const std::string& path);
 
-// The plot of docs/stages.png: frames and tolerance per stage, one panel per set (normal set
-// above), stages 1 to 50 from left to right; a bar of frames and a dot of tolerance each.
+// The plot of docs/stages.png: frames and effort per stage, one panel per set (normal set
+// above), stages 1 to 50 from left to right, the chapters marked; a bar of frames (linear axis)
+// and one of effort (logarithmic) each.
 enum : uint32_t {
     PLOT_FRAMES_COLOUR = 0x4A78B0,
     PLOT_NOT_CLEARED_COLOUR = 0xC03030,
-    PLOT_TOLERANCE_COLOUR = 0xE0702A
+    PLOT_EFFORT_COLOUR = 0xE0702A,
+    PLOT_EFFORT_OPEN_COLOUR = 0x909090
 };
 RgbImage stage_plot(const std::vector<StageFigures>& figures);
 

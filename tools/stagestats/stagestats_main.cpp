@@ -15,11 +15,12 @@ namespace {
 void usage() {
     fprintf(stderr,
             "usage: stagestats measure --data GAME_DIR --set S --stage N --replay FILE.replay\n"
-            "                          [--no-tolerance] -o FIGURES.txt\n"
+            "                          [--no-tolerance] [--no-effort] -o FIGURES.txt\n"
             "       stagestats docs --stages STAGES_DIR --figures DIR --md OUT.md --png OUT.png\n"
             "                       [--search SEARCH_RESULTS.txt]\n"
             "       stagestats atlas --data GAME_DIR --set S -o OUT.png\n"
-            "measure plays one solution (and, for the tolerance, every single change of it);\n"
+            "measure plays one solution (and, for the tolerance, every single change of it)\n"
+            "and measures the search effort (stagesearch --effort);\n"
             "docs writes the table and plot of sets 1 and 2 from the figures DIR/S-N.txt (and\n"
             "the rope verdicts of the search, lines 'SET-N proven|searched|cleared|open');\n"
             "atlas draws every room of a set into one contact sheet.\n");
@@ -64,7 +65,8 @@ bool number(const std::map<std::string, std::string>& opt, const char* key, int3
 
 int measure(std::map<std::string, std::string>& opt) {
     int32_t set = 0, n = 0;
-    if (!known(opt, {"--data", "--set", "--stage", "--replay", "--no-tolerance", "-o"}) ||
+    if (!known(opt,
+               {"--data", "--set", "--stage", "--replay", "--no-tolerance", "--no-effort", "-o"}) ||
         !opt.count("--data") || !opt.count("--replay") || !opt.count("-o") ||
         !number(opt, "--set", 0, 99, &set) || !number(opt, "--stage", 1, MAX_STAGE, &n)) {
         usage();
@@ -77,7 +79,8 @@ int measure(std::map<std::string, std::string>& opt) {
     }
     StageFigures f;
     if (measure_stage(opt["--data"], set, n, opt["--replay"], text, !opt.count("--no-tolerance"),
-                      &f, &err) != 0) {
+                      &f, &err) != 0 ||
+        (!opt.count("--no-effort") && measure_effort(opt["--data"], set, n, &f, &err) != 0)) {
         fprintf(stderr, "stagestats: %s\n", err.c_str());
         return 1;
     }
@@ -194,7 +197,7 @@ int main(int argc, char** argv) {
     }
     std::string cmd = argv[1];
     std::map<std::string, std::string> opt;
-    if (!parse_options(argc, argv, {"--no-tolerance"}, &opt)) {
+    if (!parse_options(argc, argv, {"--no-tolerance", "--no-effort"}, &opt)) {
         usage();
         return 2;
     }

@@ -1,6 +1,7 @@
 // The stage table of docs/stages.md: one row per stage with its chapter, mechanics and figures.
 #include <cstdio>
 
+#include "search.h"
 #include "stagestats.h"
 
 namespace {
@@ -36,10 +37,16 @@ std::string tolerance_cell(const StageFigures& f) {
     return buf;
 }
 
+std::string effort_cell(const StageFigures& f) {
+    if (!f.effort_measured) return "—";
+    if (!f.effort_found) return "no clear (" + std::to_string(f.effort) + " tried)";
+    return std::to_string(f.effort);
+}
+
 void set_table(const std::vector<StageRow>& rows, int32_t set, std::string* out) {
-    *out += "| stage | name | chapter | mechanics | frames | jumps | rope shots | hooks | rooms | "
-            "rope needed | tolerance |\n";
-    *out += "|---:|---|---|---|---:|---:|---:|---:|---:|---|---:|\n";
+    *out += "| stage | name | chapter | mechanics | frames | effort | jumps | rope shots | hooks | "
+            "rooms | rope needed | tolerance |\n";
+    *out += "|---:|---|---|---|---:|---:|---:|---:|---:|---:|---|---:|\n";
     for (const StageRow& r : rows) {
         const StageEntry& s = *r.stage;
         if (s.set != set) continue;
@@ -48,12 +55,13 @@ void set_table(const std::vector<StageRow>& rows, int32_t set, std::string* out)
         std::string row = "| " + std::to_string(s.n) + " | " + cell(s.name) + " | " +
                           stage_chapter(s.set, s.n) + " | " + join(mech, ", ") + " | ";
         if (!f) {
-            row += "no solution | | | | | | |\n";
+            row += "no solution | | | | | | | |\n";
         } else {
             row += std::to_string(f->frames) + (f->cleared ? "" : " (not cleared)") + " | " +
-                   std::to_string(f->jumps) + " | " + std::to_string(f->rope_shots) + " | " +
-                   std::to_string(f->hooks) + " | " + std::to_string(f->rooms) + " | " +
-                   rope_cell(r) + " | " + tolerance_cell(*f) + " |\n";
+                   effort_cell(*f) + " | " + std::to_string(f->jumps) + " | " +
+                   std::to_string(f->rope_shots) + " | " + std::to_string(f->hooks) + " | " +
+                   std::to_string(f->rooms) + " | " + rope_cell(r) + " | " + tolerance_cell(*f) +
+                   " |\n";
         }
         *out += row;
     }
@@ -96,7 +104,13 @@ std::string stage_table_markdown(const std::vector<StageRow>& rows) {
            "stage sources and their solutions; do not edit it by hand.\n\n";
     out += "Figures of each stage's solution (`stages/<set>/<n>.replay`) as the headless runner "
            "plays it: frames of play to the clear, jumps, rope shots (pushes of the rope key), "
-           "hooks (times the rope took hold), rooms passed through. *Rope needed*: *proven* when "
+           "hooks (times the rope took hold), rooms passed through. *Effort*: the states the "
+           "search (`stagesearch --effort`) expands up to its first clear with a beam of " +
+           std::to_string(EFFORT_BEAM) + " states, stepping at most " +
+           std::to_string(EFFORT_FRAMES) +
+           " frames: the harder a way through the room is to find, the more (*no clear*: the "
+           "beam found none within its frames, and the figure is what it tried). *Rope needed*: "
+           "*proven* when "
            "the search tried every state the player can reach without the rope "
            "(`scripts/stagecheck-long.sh`) and none clears; *searched, not proven* when timed "
            "objects made that too costly and beams of two widths found no clear without it; "
@@ -112,7 +126,7 @@ std::string stage_table_markdown(const std::vector<StageRow>& rows) {
            "moving hook blocks), *hazard*, *pit* (a gap in the floor row of a room whose bottom "
            "is no exit), *exit* to another room; *rope* when the solution "
            "hooks.\n\n";
-    out += "![Frames and tolerance per stage](stages.png)\n\n";
+    out += "![Frames and effort per stage, by chapter](stages.png)\n\n";
     out += "Every room at a glance: [normal set](atlas-1.png), [hidden set](atlas-2.png) "
            "(`cmake --build build --target atlas`).\n\n";
     out += "## Normal set\n\n";

@@ -1,6 +1,7 @@
 // Pictures of the stage documents: an RGB canvas with a small font, the plot of frames and
-// tolerance per stage, and the contact sheet of rooms.
+// effort per stage, and the contact sheet of rooms.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -87,53 +88,69 @@ int32_t round_up(int32_t v) {
 }
 
 const uint32_t kPaper = 0xFFFFFF, kInk = 0x303030, kGrid = 0xE0E0E0, kBar = PLOT_FRAMES_COLOUR,
-               kBarFailed = PLOT_NOT_CLEARED_COLOUR, kTolerance = PLOT_TOLERANCE_COLOUR;
+               kBarFailed = PLOT_NOT_CLEARED_COLOUR, kEffort = PLOT_EFFORT_COLOUR,
+               kEffortOpen = PLOT_EFFORT_OPEN_COLOUR, kChapter = 0xA0A0A0;
 
-// One set's panel: bars of frames against the left axis, tolerance dots against the right.
+// The effort axis is logarithmic, 100 to 100,000 states: the rooms of a chapter lie within a
+// few times of each other, the hardest of the hidden set a hundred times above the first room.
+enum { EFFORT_AXIS_LOW = 100, EFFORT_AXIS_DECADES = 3 };
+
+int effort_height(int32_t effort, int height) {
+    if (effort <= EFFORT_AXIS_LOW) return 1;
+    const double h = height * std::log10(double(effort) / EFFORT_AXIS_LOW) / EFFORT_AXIS_DECADES;
+    return std::max(1, std::min(height, int(h + 0.5)));
+}
+
+// One set's panel: a bar of frames against the left axis and one of effort against the right
+// for each stage, a line before each chapter's first stage and the chapter's number above it.
 void plot_panel(RgbImage* im, int top, const std::string& title, int32_t set,
                 const std::vector<StageFigures>& figures, int32_t frame_scale) {
     const int left = 70, slot = 17, width = slot * MAX_STAGE, height = 180;
-    const int base = top + 24 + height; // the zero line
+    const int base = top + 34 + height; // the zero line
     rgb_text(im, left, top, title, 2, kInk);
+    // Frames in quarters of the scale, grid lines across; effort a tick a decade.
     for (int k = 0; k <= 4; k++) {
         int y = base - height * k / 4;
         rgb_fill(im, left, y, width, 1, k ? kGrid : kInk);
-        if (k % 2) continue;
         std::string frames = std::to_string(frame_scale * k / 4);
         rgb_text(im, left - 6 - rgb_text_width(frames, 1), y - 3, frames, 1, kBar);
-        rgb_text(im, left + width + 6, y - 3, std::to_string(25 * k) + "%", 1, kTolerance);
+    }
+    for (int k = 0, states = EFFORT_AXIS_LOW; k <= EFFORT_AXIS_DECADES; k++, states *= 10) {
+        int y = base - height * k / EFFORT_AXIS_DECADES;
+        rgb_fill(im, left + width - 4, y, 4, 1, kEffort);
+        rgb_text(im, left + width + 6, y - 3, std::to_string(states), 1, kEffort);
     }
     rgb_fill(im, left, base - height, 1, height + 1, kInk);
     rgb_fill(im, left + width, base - height, 1, height + 1, kInk);
     for (int32_t n = 1; n <= MAX_STAGE; n++) {
+        int32_t chapter = 0, before = 0;
+        stage_chapter_entry(set, n, &chapter);
+        if (n > 1) stage_chapter_entry(set, n - 1, &before);
+        const int x = left + slot * (n - 1);
+        if (chapter != before && stage_chapter_count(set) > 1) {
+            if (n > 1)
+                for (int y = base - height - 10; y < base; y += 4)
+                    rgb_fill(im, x, y, 1, 2, kChapter);
+            rgb_text(im, x + 3, base - height - 10, "CHAPTER " + std::to_string(chapter), 1,
+                     kChapter);
+        }
         if (n != 1 && n % 5) continue;
         std::string label = std::to_string(n);
-        int cx = left + slot * (n - 1) + slot / 2;
+        int cx = x + slot / 2;
         rgb_fill(im, cx, base, 1, 4, kInk);
         rgb_text(im, cx - rgb_text_width(label, 1) / 2, base + 7, label, 1, kInk);
     }
-    int last_x = -1, last_y = -1;
     for (int32_t n = 1; n <= MAX_STAGE; n++) {
         const StageFigures* f = nullptr;
         for (const StageFigures& g : figures)
             if (g.set == set && g.n == n) f = &g;
-        if (!f) {
-            last_x = -1;
-            continue;
-        }
-        int x = left + slot * (n - 1);
-        int bar = int(int64_t(height) * std::min(f->frames, frame_scale) / frame_scale);
-        rgb_fill(im, x + 3, base - bar, slot - 6, bar, f->cleared ? kBar : kBarFailed);
-        if (f->changes == 0) {
-            last_x = -1;
-            continue;
-        }
-        int ty = base - int(int64_t(height) * f->changes_cleared / f->changes);
-        int tx = x + slot / 2;
-        if (last_x >= 0) rgb_line(im, last_x, last_y, tx, ty, kTolerance);
-        rgb_fill(im, tx - 2, ty - 2, 5, 5, kTolerance);
-        last_x = tx;
-        last_y = ty;
+        if (!f) continue;
+        const int x = left + slot * (n - 1);
+        const int bar = int(int64_t(height) * std::min(f->frames, frame_scale) / frame_scale);
+        rgb_fill(im, x + 2, base - bar, 7, bar, f->cleared ? kBar : kBarFailed);
+        if (!f->effort_measured) continue;
+        const int eb = effort_height(f->effort, height);
+        rgb_fill(im, x + 9, base - eb, 6, eb, f->effort_found ? kEffort : kEffortOpen);
     }
 }
 
@@ -208,17 +225,18 @@ RgbImage stage_plot(const std::vector<StageFigures>& figures) {
     int32_t most = 1;
     for (const StageFigures& f : figures) most = std::max(most, f.frames);
     const int32_t scale = round_up(most);
-    RgbImage im = rgb_new(1000, 520, kPaper);
-    rgb_text(&im, 70, 10, "FRAMES AND TOLERANCE PER STAGE", 2, kInk);
-    rgb_fill(&im, 560, 12, 12, 10, kBar);
-    rgb_text(&im, 578, 14, "FRAMES (LEFT)", 1, kInk);
-    rgb_fill(&im, 680, 12, 12, 10, kBarFailed);
-    rgb_text(&im, 698, 14, "NOT CLEARED", 1, kInk);
-    rgb_fill(&im, 780, 16, 12, 2, kTolerance);
-    rgb_fill(&im, 784, 14, 5, 5, kTolerance);
-    rgb_text(&im, 798, 14, "TOLERANCE (RIGHT)", 1, kInk);
+    RgbImage im = rgb_new(1000, 540, kPaper);
+    rgb_text(&im, 70, 10, "FRAMES AND EFFORT PER STAGE", 2, kInk);
+    rgb_fill(&im, 420, 12, 12, 10, kBar);
+    rgb_text(&im, 438, 14, "FRAMES (LEFT)", 1, kInk);
+    rgb_fill(&im, 530, 12, 12, 10, kBarFailed);
+    rgb_text(&im, 548, 14, "NOT CLEARED", 1, kInk);
+    rgb_fill(&im, 625, 12, 12, 10, kEffort);
+    rgb_text(&im, 643, 14, "EFFORT, STATES (RIGHT)", 1, kInk);
+    rgb_fill(&im, 790, 12, 12, 10, kEffortOpen);
+    rgb_text(&im, 808, 14, "NO CLEAR FOUND", 1, kInk);
     plot_panel(&im, 40, "NORMAL SET", 1, figures, scale);
-    plot_panel(&im, 280, "HIDDEN SET", 2, figures, scale);
+    plot_panel(&im, 290, "HIDDEN SET", 2, figures, scale);
     return im;
 }
 

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "runner_core.h"
+#include "search.h"
 #include "stagestats.h"
 
 namespace {
@@ -76,14 +77,28 @@ int32_t measure_stage(const std::string& data_tree, int32_t set, int32_t n,
     return 0;
 }
 
+int32_t measure_effort(const std::string& data_tree, int32_t set, int32_t n, StageFigures* f,
+                       std::string* err, int32_t workers) {
+    const StageEffort e = StageSearchEffort(data_tree, set, n, workers);
+    if (e.error) {
+        *err = "stage " + std::to_string(set) + "-" + std::to_string(n) + ": " + e.message;
+        return -1;
+    }
+    f->effort_measured = true;
+    f->effort_found = e.found;
+    f->effort = (int32_t)std::min<int64_t>(e.expanded, 999999999);
+    return 0;
+}
+
 std::string figures_format(const StageFigures& f) {
     char buf[512];
     snprintf(buf, sizeof buf,
              "set %d\nstage %d\ncleared %d\nframes %d\njumps %d\nrope_shots %d\nhooks %d\n"
-             "rooms %d\nclears_without_rope %d\nchanges %d\nchanges_cleared %d\n",
+             "rooms %d\nclears_without_rope %d\nchanges %d\nchanges_cleared %d\n"
+             "effort_measured %d\neffort_found %d\neffort %d\n",
              (int)f.set, (int)f.n, (int)f.cleared, (int)f.frames, (int)f.jumps, (int)f.rope_shots,
              (int)f.hooks, (int)f.rooms, (int)f.clears_without_rope, (int)f.changes,
-             (int)f.changes_cleared);
+             (int)f.changes_cleared, (int)f.effort_measured, (int)f.effort_found, (int)f.effort);
     return buf;
 }
 
@@ -98,9 +113,12 @@ int32_t figures_parse(const std::string& text, StageFigures* f, std::string* err
         {"rooms", &f->rooms},
         {"changes", &f->changes},
         {"changes_cleared", &f->changes_cleared},
+        {"effort", &f->effort},
     };
     std::map<std::string, bool*> flags = {{"cleared", &f->cleared},
-                                          {"clears_without_rope", &f->clears_without_rope}};
+                                          {"clears_without_rope", &f->clears_without_rope},
+                                          {"effort_measured", &f->effort_measured},
+                                          {"effort_found", &f->effort_found}};
     *f = StageFigures{};
     std::set<std::string> seen;
     size_t pos = 0;
@@ -132,6 +150,10 @@ int32_t figures_parse(const std::string& text, StageFigures* f, std::string* err
     }
     if (f->changes_cleared > f->changes) {
         *err = "more changes cleared than tried";
+        return -1;
+    }
+    if (!f->effort_measured && (f->effort_found || f->effort)) {
+        *err = "an effort that was not measured";
         return -1;
     }
     return 0;
