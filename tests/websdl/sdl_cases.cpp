@@ -131,7 +131,7 @@ struct Bmp {
     }
 };
 
-struct BmpSpec {
+struct BmpFile {
     const char* name;
     int w, h; // h < 0: top-down rows
     int bits;
@@ -146,7 +146,7 @@ struct BmpSpec {
     bool past_palette; // one pixel names a colour past the palette
 };
 
-std::vector<uint8_t> MakeBmp(const BmpSpec& b) {
+std::vector<uint8_t> MakeBmp(const BmpFile& b) {
     const int h = b.h < 0 ? -b.h : b.h;
     const int row_bytes = ((b.w * b.bits + 31) / 32) * 4;
     const uint32_t info = b.os2 ? 12 : 40;
@@ -204,7 +204,7 @@ std::vector<uint8_t> MakeBmp(const BmpSpec& b) {
     return f.bytes;
 }
 
-const BmpSpec kBmps[] = {
+const BmpFile kBmps[] = {
     {"8-bit, 256 colours", 33, 7, 8, 256, -1, false, 0, false, 0, false, 0, false},
     {"8-bit, 16 colours, top-down", 20, -6, 8, 16, -1, false, 0, false, 0, false, 0, false},
     {"8-bit, no colour count", 9, 3, 8, 256, 0, false, 0, false, 0, false, 0, false},
@@ -227,11 +227,11 @@ const BmpSpec kBmps[] = {
     {"a negative width", -4, 4, 8, 256, -1, false, 0, false, 0, false, 0, false},
 };
 
-void LoadBmpCase(const BmpSpec& spec, std::string* out) {
-    std::vector<uint8_t> bytes = MakeBmp(spec);
+void LoadBmpCase(const BmpFile& bmp, std::string* out) {
+    std::vector<uint8_t> bytes = MakeBmp(bmp);
     SDL_RWops* rw = SDL_RWFromMem(bytes.data(), (int)bytes.size());
     SDL_Surface* s = SDL_LoadBMP_RW(rw, 1);
-    Surface(out, spec.name, s);
+    Surface(out, bmp.name, s);
     SDL_FreeSurface(s);
 }
 
@@ -526,9 +526,9 @@ std::vector<SdlCase> SdlCases(const std::string& content_dir) {
              SDL_FreeSurface(pal);
          }},
     };
-    for (const BmpSpec& spec : kBmps)
+    for (const BmpFile& bmp : kBmps)
         cases.push_back(
-            {std::string("file: ") + spec.name, [&spec](std::string* o) { LoadBmpCase(spec, o); }});
+            {std::string("file: ") + bmp.name, [&bmp](std::string* o) { LoadBmpCase(bmp, o); }});
     std::vector<std::string> files;
     if (!content_dir.empty()) ListBmps(content_dir + "/image", "image/", &files);
     for (const std::string& f : files) {
